@@ -1,0 +1,112 @@
+// Throughput of the code conversions on ~50 MB of generated Japanese text.
+// "--write-samples DIR" writes the same text as files for the comparison
+// with the iconv command (compare.sh).
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "sample_text.h"
+#include "textio/codes.h"
+#include "textio/jis.h"
+#include "textio/unicode.h"
+
+namespace {
+
+constexpr std::size_t kSize = 50u << 20;
+
+const std::string& Sjis() {
+  static const std::string s = qv::bench::SampleSjis(kSize);
+  return s;
+}
+const std::string& Utf8() {
+  static const std::string s = qv::Cp932ToUtf8(Sjis());
+  return s;
+}
+const std::string& Utf16() {
+  static const std::string s = [] {
+    std::string out;
+    qv::Cp932ToUtf16(Sjis(), false, true, out);
+    return out;
+  }();
+  return s;
+}
+const std::string& Ascii() {
+  static const std::string s = [] {
+    std::string t;
+    while (t.size() < kSize) t += "plain ascii source line; int x = 0;\r\n";
+    return t;
+  }();
+  return s;
+}
+
+// The output buffer is reused, as a converter writing to a file reuses its
+// block buffer; the figures are conversion speed, not page-fault speed.
+template <class F>
+void Run(benchmark::State& state, const std::string& input, F convert) {
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    convert(input, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
+}
+
+void SjisToEuc(benchmark::State& st) {
+  Run(st, Sjis(), [](const std::string& in, std::string& out) { qv::ArithmeticConverter(qv::ccSjis, qv::ccEuc).Convert(in, true, out); });
+}
+void SjisToJis(benchmark::State& st) {
+  Run(st, Sjis(), [](const std::string& in, std::string& out) { qv::ArithmeticConverter(qv::ccSjis, qv::ccJis).Convert(in, true, out); });
+}
+void Cp932ToUtf8(benchmark::State& st) {
+  Run(st, Sjis(), [](const std::string& in, std::string& out) { qv::Cp932ToUtf8(in, true, out); });
+}
+void Utf8ToCp932(benchmark::State& st) {
+  Run(st, Utf8(), [](const std::string& in, std::string& out) { qv::Utf8ToCp932(in, true, out); });
+}
+void Utf16ToCp932(benchmark::State& st) {
+  Run(st, Utf16(), [](const std::string& in, std::string& out) { qv::Utf16ToCp932(in, false, true, out); });
+}
+void DetectAscii(benchmark::State& st) {  // the worst case: nothing decides early
+  Run(st, Ascii(), [](const std::string& in, std::string&) {
+    benchmark::DoNotOptimize(qv::DetectTextCode(in));
+  });
+}
+void DetectSjis(benchmark::State& st) {
+  Run(st, Sjis(), [](const std::string& in, std::string&) {
+    benchmark::DoNotOptimize(qv::DetectTextCode(in));
+  });
+}
+
+BENCHMARK(SjisToEuc)->Unit(benchmark::kMillisecond);
+BENCHMARK(SjisToJis)->Unit(benchmark::kMillisecond);
+BENCHMARK(Cp932ToUtf8)->Unit(benchmark::kMillisecond);
+BENCHMARK(Utf8ToCp932)->Unit(benchmark::kMillisecond);
+BENCHMARK(Utf16ToCp932)->Unit(benchmark::kMillisecond);
+BENCHMARK(DetectAscii)->Unit(benchmark::kMillisecond);
+BENCHMARK(DetectSjis)->Unit(benchmark::kMicrosecond);
+
+void WriteSamples(const std::string& dir) {
+  auto put = [&](const char* name, const std::string& bytes) {
+    std::ofstream(dir + "/" + name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  };
+  put("sjis.txt", Sjis());
+  put("utf8.txt", Utf8());
+  put("utf16le.txt", Utf16());
+  put("ascii.txt", Ascii());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--write-samples") == 0) {
+    WriteSamples(argv[2]);
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

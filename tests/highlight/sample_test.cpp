@@ -1,0 +1,91 @@
+// Every lexer over the checked-in samples, unwrapped and wrapped at several
+// widths: each row's tokens cover the row exactly once (only blanks between
+// them), no token is empty, and every row ends after a bounded number of calls.
+#include <gtest/gtest.h>
+
+#include "highlight/cpp_fountain.h"
+#include "highlight/editor_fountain.h"
+#include "lex_helpers.h"
+
+namespace qv {
+namespace {
+
+void ExpectCoverage(TFountainParser& p, const std::vector<std::string>& lines,
+                    const std::string& what) {
+  for (std::size_t width : {100000u, 80u, 17u, 5u, 2u, 1u}) {
+    const auto rows = test::VectorRows::Wrapped(lines, width);
+    const auto states = test::FullStates(p, rows);
+    for (int r = 0; r < rows.RowCount(); ++r) {
+      const std::string fault = test::CheckCoverage(p, rows.text[r], test::RowState(rows, states, r));
+      ASSERT_EQ(fault, "") << what << ", width " << width << ", row " << r << ": "
+                           << testing::PrintToString(rows.text[r]);
+      const auto& s = states[r];
+      ASSERT_TRUE(s.BracketIndex >= -1 && s.BracketIndex < 14) << what << " row " << r;
+      for (int v : {s.ElementState, s.WrappedByte, s.ExtraState})
+        ASSERT_TRUE(v >= 0 && v <= 255) << what << " row " << r;
+    }
+  }
+}
+
+std::vector<std::string> Sample(const char* name) {
+  auto lines = test::ReadLines(std::string(QV_TEST_DATA_DIR) + "/" + name);
+  EXPECT_GT(lines.size(), 5u) << name;
+  return lines;
+}
+
+TEST(Samples, CppLexerCoversEveryRow) {
+  TQvBccFountain f;
+  TQvBccFountainParser p(&f);
+  for (const char* name : {"sample.c", "sample.txt"}) ExpectCoverage(p, Sample(name), name);
+}
+
+TEST(Samples, GenericLexerCoversEveryRow) {
+  TEditorFountain f;
+  f.SetCommenter(";");
+  f.SetQuotation("\"");
+  f.SetHexPrefix("0x");
+  f.SetControlCode(true);
+  f.SetMail(true);
+  f.SetUrl(true);
+  f.Brackets().Add("/*", "*/");
+  f.Brackets().Add("(", ")");
+  f.ReserveWordList().Assign({"int", "static", "the"});
+  TEditorFountainParser p(&f);
+  for (const char* name : {"sample.c", "sample.txt"}) ExpectCoverage(p, Sample(name), name);
+}
+
+TEST(Samples, FountainlessParserCoversEveryRow) {
+  TFountainlessParser p;
+  for (const char* name : {"sample.c", "sample.txt"}) {
+    for (const auto& line : Sample(name)) EXPECT_EQ(test::CheckCoverage(p, line, {}), "") << line;
+  }
+}
+
+TEST(Samples, SampleRowsLexedFromStoredStatesMatchTheirKnownColours) {
+  // Spot checks that the sample's multi-row constructs are really followed.
+  TQvBccFountain f;
+  TQvBccFountainParser p(&f);
+  const auto rows = test::VectorRows::Lines(Sample("sample.c"));
+  const auto states = test::FullStates(p, rows);
+  auto firstKind = [&](int r) {
+    p.NewData(rows.text[r], test::RowState(rows, states, r));
+    return static_cast<int>(p.NextToken());
+  };
+  int comment = -1, unterminatedNext = -1;
+  for (int r = 0; r < rows.RowCount(); ++r) {
+    if (rows.text[r] == "   running over") comment = r;
+    if (rows.text[r] == "int after_unterminated;") unterminatedNext = r;
+  }
+  ASSERT_GE(comment, 0);
+  ASSERT_GE(unterminatedNext, 0);
+  EXPECT_EQ(firstKind(1), ttBracket);  // inside the opening comment
+  EXPECT_EQ(firstKind(comment), ttBracket);
+  EXPECT_EQ(firstKind(unterminatedNext), ttIdent);
+  EXPECT_EQ(states.back().BracketIndex, -1);
+  TRowAttributeData end = states.back();
+  p.AdvanceRowState(rows.RowCount() - 1, rows, end);
+  EXPECT_EQ(end.BracketIndex, 0);  // the last row opens a comment never closed
+}
+
+}  // namespace
+}  // namespace qv
