@@ -1,7 +1,10 @@
 // The C and C++ lexer.
 #include "highlight/cpp_fountain.h"
 
+#include <iterator>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "textio/cp932.h"
 
@@ -46,7 +49,7 @@ void TQvBccFountain::InitFileExtList() {
 void TQvBccFountain::InitBracketItems() { Brackets().Add("/*", "*/"); }
 
 void TQvBccFountain::InitReserveWordList() {
-  for (std::string_view w : kReservedWords) ReserveWordList().Add(w);
+  ReserveWordList().Assign(std::vector<std::string>(std::begin(kReservedWords), std::end(kReservedWords)));
 }
 
 std::unique_ptr<TFountainParser> TQvBccFountain::CreateParser() {

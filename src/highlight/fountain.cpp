@@ -154,13 +154,29 @@ std::size_t TSortedWordList::LowerBound(std::string_view word) const {
   return static_cast<std::size_t>(it - words_.begin());
 }
 
+std::size_t TSortedWordList::Hash(std::string_view word) const {
+  std::size_t h = 14695981039346656037ull;
+  for (unsigned char c : word) {
+    h ^= caseSensitive_ ? c : AsciiLower(c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
 void TSortedWordList::Reindex() {
   firstBytes_.reset();
   minLength_ = words_.empty() ? 0 : SIZE_MAX;
   maxLength_ = 0;
-  for (const std::string& w : words_) {
+  std::size_t size = 16;
+  while (size < words_.size() * 2) size *= 2;
+  slots_.assign(size, -1);
+  for (std::size_t i = 0; i < words_.size(); ++i) {
+    const std::string& w = words_[i];
     minLength_ = std::min(minLength_, w.size());
     maxLength_ = std::max(maxLength_, w.size());
+    std::size_t slot = Hash(w) & (size - 1);
+    while (slots_[slot] >= 0) slot = (slot + 1) & (size - 1);
+    slots_[slot] = static_cast<std::int32_t>(i);
     if (w.empty()) continue;
     const unsigned char c = w[0];
     firstBytes_.set(c);
@@ -172,10 +188,13 @@ void TSortedWordList::Reindex() {
 }
 
 bool TSortedWordList::Contains(std::string_view word) const {
-  if (word.size() < minLength_ || word.size() > maxLength_) return false;
+  if (words_.empty() || word.size() < minLength_ || word.size() > maxLength_) return false;
   if (!word.empty() && !firstBytes_.test(static_cast<unsigned char>(word[0]))) return false;
-  const std::size_t i = LowerBound(word);
-  return i < words_.size() && Compare(words_[i], word) == 0;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = Hash(word) & mask; slots_[slot] >= 0; slot = (slot + 1) & mask) {
+    if (Compare(words_[slots_[slot]], word) == 0) return true;
+  }
+  return false;
 }
 
 bool TSortedWordList::Add(std::string_view word) {
@@ -204,11 +223,14 @@ void TSortedWordList::Clear() {
 }
 
 void TSortedWordList::Assign(const std::vector<std::string>& words) {
-  BeginUpdate();
-  words_.clear();
+  std::vector<std::string> sorted(words);
+  auto less = [this](const std::string& a, const std::string& b) { return Compare(a, b) < 0; };
+  std::stable_sort(sorted.begin(), sorted.end(), less);
+  auto same = [this](const std::string& a, const std::string& b) { return Compare(a, b) == 0; };
+  sorted.erase(std::unique(sorted.begin(), sorted.end(), same), sorted.end());
+  words_ = std::move(sorted);
   Reindex();
-  for (const auto& w : words) Add(w);
-  EndUpdate();
+  Changed();
 }
 
 void TSortedWordList::Assign(const TSortedWordList& source) {

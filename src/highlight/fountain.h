@@ -145,7 +145,8 @@ class TSortedWordList : public TNotifier {
   void Assign(const std::vector<std::string>& words);  // one notification
   void Assign(std::initializer_list<std::string> words) { Assign(std::vector<std::string>(words)); }
   void Assign(const TSortedWordList& source);          // words and case rule
-  // Binary search.
+  // A hash probe (with a quick rejection by length and first byte); the
+  // sorted order serves Strings() and the settings files.
   bool Contains(std::string_view word) const;
 
  private:
@@ -159,6 +160,9 @@ class TSortedWordList : public TNotifier {
   // cases when case is ignored) and their shortest and longest lengths.
   std::bitset<256> firstBytes_;
   std::size_t minLength_ = 0, maxLength_ = 0;
+  // Open-addressing table of word indexes (-1 empty), size a power of two.
+  std::vector<std::int32_t> slots_;
+  std::size_t Hash(std::string_view word) const;
 };
 
 // Told after any change of a fountain's colours, brackets, words or extensions.

@@ -7,8 +7,10 @@
 //   p->NewData(rowText, storedStateOfRow);
 //   while (p->NextToken() != ttEnd) { p->TokenPosition(); p->TokenLength();
 //                                     p->TokenToFountainColor(); }
-// Keeping the stored states valid:
+// Keeping the stored states valid (state.RowAttribute is the row's own
+// attribute; the caller sets PrevRowAttribute for the next row afterwards):
 //   p->AdvanceRowState(row, rows, state);   // state of row -> state of row + 1
+//   state.PrevRowAttribute = rows.RowAttribute(row);
 #pragma once
 
 #include <array>

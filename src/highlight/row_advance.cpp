@@ -97,6 +97,9 @@ void TFountainParser::FinishAdvance(const TAdvanceScan& scan, std::size_t n, boo
   state.ElementState = scan.element;
   if (scan.kind == ttBracket) {
     if (state.BracketIndex != kBracketNone) return;  // still open after the next row
+    // A stale state can hand over a bracket piece that names no bracket.
+    if (!fountain_ || scan.tokenBracket < 0 || scan.tokenBracket >= fountain_->Brackets().Count())
+      return;
     state.BracketIndex = scan.tokenBracket;
     const std::string& right = fountain_->Brackets().Items(scan.tokenBracket).RightBracket();
     if (cut < right.size()) {

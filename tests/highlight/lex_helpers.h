@@ -87,7 +87,7 @@ TRowAttributeData RowState(const VectorRows& rows, const std::vector<TRowAttribu
 
 // Empty when the tokens of the row, scanned from state, are in order, never
 // empty, end with ttEnd within a bounded number of calls and leave only bytes
-// 0x01-0x08 and 0x0A-0x20 between them; else a description of the fault.
+// 0x01-0x08 and 0x0A-0x20 between them; else what went wrong.
 std::string CheckCoverage(TFountainParser& p, std::string_view row,
                           const TRowAttributeData& state);
 

@@ -110,6 +110,46 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
+// A stored state may be stale (its row changed, or the bracket list did):
+// whatever it holds, scanning and advancing stay within the row, give no
+// empty token and throw nothing.
+TEST(RowAdvance, AnyStoredStateIsSafeToLoad) {
+  TQvBccFountain cpp;
+  TEditorFountain generic;
+  generic.SetQuotation("'");
+  generic.Brackets().Add("{", "}");
+  TQvBccFountainParser cppParser(&cpp);
+  TEditorFountainParser genericParser(&generic);
+  TFountainlessParser plain;
+  std::mt19937 rng(7);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const std::vector<std::string> texts = {"", "a", "ab cd", "*/ x", "\"str\" y", "#if 1 // c",
+                                          "\x82\xa0\x82", "  }", "'q''q' z"};
+  for (int i = 0; i < 5000; ++i) {
+    TRowAttributeData s;
+    s.RowAttribute = static_cast<std::uint8_t>(pick(0, 2));
+    s.BracketIndex = pick(-2, 13);
+    s.ElementState = pick(0, 255);
+    s.WrappedByte = pick(0, 255);
+    s.ExtraState = pick(0, 255);
+    s.WrappedToken = static_cast<std::uint8_t>(pick(0, 60));
+    s.PrevChar = static_cast<std::uint8_t>(pick(0, 60));
+    VectorRows rows;
+    rows.Add(texts[pick(0, texts.size() - 1)], pick(0, 1));
+    rows.Add(texts[pick(0, texts.size() - 1)], 2);
+    for (TFountainParser* p : {static_cast<TFountainParser*>(&cppParser),
+                               static_cast<TFountainParser*>(&genericParser),
+                               static_cast<TFountainParser*>(&plain)}) {
+      ASSERT_EQ(test::CheckCoverage(*p, rows.text[0], s), "") << i;
+      TRowAttributeData next = s;
+      ASSERT_NO_THROW(p->AdvanceRowState(0, rows, next)) << i;
+      // Within what the row store can keep (a blank row passes its state on).
+      ASSERT_TRUE(next.BracketIndex >= -2 && next.BracketIndex < 14) << i;
+      ASSERT_TRUE(next.WrappedByte >= 0 && next.WrappedByte <= 255) << i;
+    }
+  }
+}
+
 // ---- incremental equals full -------------------------------------------------
 
 // A minimal row store: rows, their attributes and stored states, re-lexed
