@@ -46,6 +46,7 @@ const std::string& Ascii() {
 template <class F>
 void Run(benchmark::State& state, const std::string& input, F convert) {
   std::string out;
+  convert(input, out);  // the buffer's pages are touched before timing
   for (auto _ : state) {
     out.clear();
     convert(input, out);

@@ -2,7 +2,8 @@
 # The file reader and writer alone (into a compact row list) beside the
 # iconv command and vim, in one run: a ~100 MB Shift_JIS CR LF file of short
 # lines and the same text as UTF-8. Prints wall time, CPU time (user +
-# system) and peak memory of each run.
+# system) and peak memory of each run. "load" fills a compact row list (one
+# text buffer, one offset per row); "VectorRows" is one std::string per row.
 #   bench/textio/compare_files.sh [build-folder] [MB]    (defaults: build-textio, 100)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -41,6 +42,7 @@ for f in sjis utf8; do
     measure "vim open+quit $f.txt" vim -u NONE -N -n -es -c 'q!' "$work/$f.txt"
   fi
   measure "textio load (detect) $f.txt" "$tool" load "$work/$f.txt"
+  measure "textio load into VectorRows $f.txt" "$tool" load-vector "$work/$f.txt"
   measure "textio load+save $f.txt" "$tool" save "$work/$f.txt" "$work/out.txt"
   cmp -s "$work/$f.txt" "$work/out.txt" || echo "  (saved file differs from $f.txt!)"
 done

@@ -2,7 +2,8 @@
 // list (one text buffer and one offset per row, as a compact row store keeps
 // them), so that compare_files.sh can measure time and peak memory per run.
 //   textio_file_tool gen-sjis FILE MB | gen-utf8 FILE MB
-//   textio_file_tool load FILE
+//   textio_file_tool load FILE        (compact rows)
+//   textio_file_tool load-vector FILE (VectorRows: one std::string per row)
 //   textio_file_tool save FILE OUT
 #include <chrono>
 #include <cstdint>
@@ -64,11 +65,19 @@ int main(int argc, char** argv) {
   if ((cmd == "gen-sjis" || cmd == "gen-utf8") && argc == 4) {
     return Generate(argv[2], std::atof(argv[3]), cmd == "gen-utf8");
   }
-  if ((cmd != "load" || argc != 3) && (cmd != "save" || argc != 4)) {
-    std::fprintf(stderr, "usage: %s gen-sjis|gen-utf8 FILE MB | load FILE | save FILE OUT\n", argv[0]);
+  const bool load = (cmd == "load" || cmd == "load-vector") && argc == 3;
+  if (!load && (cmd != "save" || argc != 4)) {
+    std::fprintf(stderr, "usage: %s gen-sjis|gen-utf8 FILE MB | load[-vector] FILE | save FILE OUT\n", argv[0]);
     return 2;
   }
   try {
+    if (cmd == "load-vector") {
+      qv::VectorRows rows;
+      const auto t0 = std::chrono::steady_clock::now();
+      const qv::ReadResult r = qv::ReadTextFile(rows, argv[2]);
+      std::printf("load %.3f s: %zu rows, code %d\n", Seconds(t0), rows.RowCount(), r.code);
+      return 0;
+    }
     CompactRows rows;
     auto t0 = std::chrono::steady_clock::now();
     const qv::ReadResult r = qv::ReadTextFile(rows, argv[2]);

@@ -40,6 +40,11 @@ class ByteWriter {
     std::copy(s.begin(), s.end(), p_);
     p_ += s.size();
   }
+  // Hot loops write through a local pointer (a store through char* could
+  // otherwise alias the writer's own pointer and force a reload per byte):
+  //   Ensure(bound); char* p = Cursor(); ...write... ; SetCursor(p);
+  char* Cursor() const { return p_; }
+  void SetCursor(char* p) { p_ = p; }
   // Cuts the string to what was written.
   void Finish() {
     if (p_) out_.resize(static_cast<std::size_t>(p_ - out_.data()));
@@ -61,6 +66,18 @@ class ByteWriter {
   std::size_t expected_;
   char* p_ = nullptr;
   char* end_ = nullptr;
+};
+
+// A local write position for loops whose output size is bounded in advance
+// (ByteWriter::Ensure(bound) first, then Cursor{w.Cursor()} ... w.SetCursor).
+struct Cursor {
+  char* p;
+  void Put(unsigned char c) { *p++ = static_cast<char>(c); }
+  void Put2(unsigned char a, unsigned char b) {
+    p[0] = static_cast<char>(a);
+    p[1] = static_cast<char>(b);
+    p += 2;
+  }
 };
 
 }  // namespace qv::detail

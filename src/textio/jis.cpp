@@ -1,5 +1,6 @@
 #include "jis.h"
 
+#include "byte_writer.h"
 #include "codes.h"
 
 namespace qv {
@@ -34,9 +35,13 @@ unsigned char FoldMark(unsigned k, unsigned char cell, unsigned char m) {
   return 0;
 }
 
-void PutPair(std::string& out, BytePair p, unsigned char orMask = 0) {
-  out.push_back(static_cast<char>(p.first | orMask));
-  out.push_back(static_cast<char>(p.second | orMask));
+using detail::ByteWriter;
+
+using detail::Cursor;
+
+template <class Out>
+void PutPair(Out& out, BytePair p, unsigned char orMask = 0) {
+  out.Put2(static_cast<unsigned char>(p.first | orMask), static_cast<unsigned char>(p.second | orMask));
 }
 
 // Shared by the two JIS decoders: at an ESC, updates the mode and returns the
@@ -49,8 +54,10 @@ std::size_t TakeEscape(std::string_view in, std::size_t i, bool last, bool& twoB
   return std::min<std::size_t>(3, in.size() - i);
 }
 
-std::size_t JisDecode(std::string_view in, bool last, std::string& out, bool& twoByte,
+std::size_t JisDecode(std::string_view in, bool last, ByteWriter& w, bool& twoByte,
                       bool toSjis) {
+  w.Ensure(2 * in.size() + 8);  // never more than two bytes out per byte in
+  Cursor out{w.Cursor()};
   std::size_t i = 0;
   while (i < in.size()) {
     const unsigned char c = At(in, i);
@@ -61,78 +68,94 @@ std::size_t JisDecode(std::string_view in, bool last, std::string& out, bool& tw
     } else if (twoByte && toSjis) {
       if (i + 1 >= in.size()) {
         if (!last) break;
-        out.push_back(static_cast<char>(c));
+        out.Put(static_cast<unsigned char>(c));
         ++i;
         continue;
       }
       PutPair(out, JisToSjis(c, At(in, i + 1)));
       i += 2;
     } else {
-      out.push_back(static_cast<char>(twoByte && In(c, 0x21, 0x7E) ? c | 0x80 : c));
+      out.Put(static_cast<unsigned char>(twoByte && In(c, 0x21, 0x7E) ? c | 0x80 : c));
       ++i;
     }
   }
+  w.SetCursor(out.p);
   return i;
 }
 
-std::size_t EucDecode(std::string_view in, bool last, std::string& out) {
+std::size_t EucDecode(std::string_view in, bool last, ByteWriter& w) {
+  w.Ensure(2 * in.size() + 8);  // never more than two bytes out per byte in
+  Cursor out{w.Cursor()};
   std::size_t i = 0;
   while (i < in.size()) {
     const unsigned char c = At(in, i);
     if (c <= 0x80 || c == 0xFF) {
-      out.push_back(static_cast<char>(c));
+      out.Put(static_cast<unsigned char>(c));
       ++i;
       continue;
     }
     if (i + 1 >= in.size()) {  // a lead cut by the end: kept as it is
       if (!last) break;
-      out.push_back(static_cast<char>(c));
+      out.Put(static_cast<unsigned char>(c));
       ++i;
       continue;
     }
     const unsigned char d = At(in, i + 1);
-    if (c == 0x8E) out.push_back(static_cast<char>(d));
+    if (c == 0x8E) out.Put(static_cast<unsigned char>(d));
     else PutPair(out, JisToSjis(c & 0x7F, d & 0x7F));
     i += 2;
   }
+  w.SetCursor(out.p);
   return i;
 }
 
-std::size_t SjisToEucPiece(std::string_view in, bool last, std::string& out) {
+std::size_t SjisToEucPiece(std::string_view in, bool last, ByteWriter& w) {
+  w.Ensure(2 * in.size() + 8);  // never more than two bytes out per byte in
+  Cursor out{w.Cursor()};
   std::size_t i = 0;
   while (i < in.size()) {
     const unsigned char c = At(in, i);
     if (c <= 0x7F) {
-      out.push_back(static_cast<char>(c));
+      out.Put(static_cast<unsigned char>(c));
       ++i;
     } else if (In(c, 0xA1, 0xDF)) {
-      out.push_back(static_cast<char>(0x8E));
-      out.push_back(static_cast<char>(c));
+      out.Put(static_cast<unsigned char>(0x8E));
+      out.Put(static_cast<unsigned char>(c));
       ++i;
     } else if (i + 1 < in.size()) {
       PutPair(out, SjisToJis(c, At(in, i + 1)), 0x80);
       i += 2;
     } else {
       if (!last) break;
-      out.push_back(static_cast<char>(c));
+      out.Put(static_cast<unsigned char>(c));
       ++i;
     }
   }
+  w.SetCursor(out.p);
   return i;
 }
 
 // The JIS encoder shared by EUC and Shift_JIS sources.
 class JisEncoder {
  public:
-  JisEncoder(std::string_view in, bool last, std::string& out, bool& twoByte, bool euc)
-      : in_(in), last_(last), out_(out), twoByte_(twoByte), euc_(euc) {}
+  JisEncoder(std::string_view in, bool last, ByteWriter& out, bool& twoByte, bool euc)
+      : in_(in), last_(last), w_(out), twoByte_(twoByte), euc_(euc) {}
 
+  // At most five bytes out per byte in: a shift (3) and a pair (2) for a
+  // half-width katakana, or a shift back (3) and the byte for ASCII.
+  // Room is made slice by slice, so that a large text does not reserve five
+  // times its size.
   std::size_t Run() {
+    constexpr std::size_t kSlice = 16384;
     std::size_t i = 0;
     while (i < in_.size()) {
-      const std::size_t len = Step(i);
+      const std::size_t sliceEnd = std::min(in_.size(), i + kSlice);
+      w_.Ensure(5 * (sliceEnd - i) + 16);
+      out_.p = w_.Cursor();
+      std::size_t len = 1;
+      while (i < sliceEnd && (len = Step(i)) != 0) i += len;
+      w_.SetCursor(out_.p);
       if (len == 0) break;
-      i += len;
     }
     return i;
   }
@@ -140,7 +163,8 @@ class JisEncoder {
  private:
   void Shift(bool twoByte) {
     if (twoByte == twoByte_) return;
-    out_.append(twoByte ? "\x1B$B" : "\x1B(J");
+    out_.Put(kEsc);
+    out_.Put2(twoByte ? '$' : '(', twoByte ? 'B' : 'J');
     twoByte_ = twoByte;
   }
 
@@ -160,7 +184,7 @@ class JisEncoder {
     if (i + Needed(i) > in_.size() && !last_ && c > 0x7F) return 0;
     if (c <= 0x7F) {
       Shift(false);
-      out_.push_back(static_cast<char>(c));
+      out_.Put(static_cast<unsigned char>(c));
       return 1;
     }
     Shift(true);
@@ -170,7 +194,7 @@ class JisEncoder {
       return w.consumed;
     }
     if (i + 1 >= in_.size()) {  // a lone lead at the very end
-      out_.push_back(static_cast<char>(c & 0x7F));
+      out_.Put(static_cast<unsigned char>(c & 0x7F));
       return 1;
     }
     const unsigned char d = At(in_, i + 1);
@@ -180,7 +204,8 @@ class JisEncoder {
 
   std::string_view in_;
   bool last_;
-  std::string& out_;
+  ByteWriter& w_;
+  Cursor out_{nullptr};
   bool& twoByte_;
   bool euc_;
 };
@@ -231,11 +256,13 @@ std::size_t ArithmeticConverter::Convert(std::string_view in, bool last, std::st
     out.append(in);
     return in.size();
   }
-  out.reserve(out.size() + 2 * in.size());
-  if (from_ == ccJis) return JisDecode(in, last, out, twoByte_, to_ == ccSjis);
-  if (from_ == ccEuc && to_ == ccSjis) return EucDecode(in, last, out);
-  if (from_ == ccSjis && to_ == ccEuc) return SjisToEucPiece(in, last, out);
-  return JisEncoder(in, last, out, twoByte_, from_ == ccEuc).Run();
+  // Twice the input is usually enough; JIS output can need more (escapes
+  // around single characters), and the writer grows as needed.
+  ByteWriter w(out, 2 * in.size());
+  if (from_ == ccJis) return JisDecode(in, last, w, twoByte_, to_ == ccSjis);
+  if (from_ == ccEuc && to_ == ccSjis) return EucDecode(in, last, w);
+  if (from_ == ccSjis && to_ == ccEuc) return SjisToEucPiece(in, last, w);
+  return JisEncoder(in, last, w, twoByte_, from_ == ccEuc).Run();
 }
 
 std::string ConvertCode(std::string_view text, int from, int to) {

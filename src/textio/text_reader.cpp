@@ -59,13 +59,15 @@ class FileInput {
     win_.resize(std::min(len, size_ - k));
     const long long n = detail::ReadAt(fd_, win_.data(), win_.size(), start_ + static_cast<long long>(k));
     if (n < 0) throw ReadFailed{};
-    win_.resize(static_cast<std::size_t>(n));  // the file may have shrunk
+    // A file cut short while it is read ends where its data ends.
+    if (static_cast<std::size_t>(n) < win_.size()) size_ = k + static_cast<std::size_t>(n);
+    win_.resize(static_cast<std::size_t>(n));
     winAt_ = k;
   }
 
   int fd_;
   long long start_;
-  std::size_t size_;
+  mutable std::size_t size_;
   mutable std::string win_;
   mutable std::size_t winAt_ = 0;
 };

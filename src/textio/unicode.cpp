@@ -96,32 +96,37 @@ inline unsigned char Byte(std::string_view s, std::size_t i) {
 
 using detail::ByteWriter;
 
+constexpr std::size_t kSlice = 16384;  // input bytes per output reservation
+
+inline void Put(char*& p, unsigned c) { *p++ = static_cast<char>(c); }
+
 // Appends a Unicode scalar as code page 932; returns 1 when it became "?".
-inline std::size_t PutCp932(const Cp932Tables& t, unsigned long u, ByteWriter& w) {
+inline std::size_t PutCp932(const Cp932Tables& t, unsigned long u, char*& p) {
   const std::uint16_t code = u < 0x10000 ? t.fromUnicode[u] : kNone;
   if (code == kNone) {
-    w.Put(kReplacement);
+    Put(p, kReplacement);
     return 1;
   }
-  if (code > 0xFF) w.Put2(static_cast<unsigned char>(code >> 8), static_cast<unsigned char>(code));
-  else w.Put(static_cast<unsigned char>(code));
+  if (code > 0xFF) Put(p, code >> 8);
+  Put(p, code & 0xFF);
   return 0;
 }
 
-inline void PutUtf16(unsigned u, bool bigEndian, ByteWriter& w) {
-  const auto lo = static_cast<unsigned char>(u & 0xFF), hi = static_cast<unsigned char>(u >> 8);
-  if (bigEndian) w.Put2(hi, lo);
-  else w.Put2(lo, hi);
+inline void PutUtf16(unsigned u, bool bigEndian, char*& p) {
+  Put(p, bigEndian ? u >> 8 : u & 0xFF);
+  Put(p, bigEndian ? u & 0xFF : u >> 8);
 }
 
-inline void PutUtf8(unsigned u, ByteWriter& w) {
+inline void PutUtf8(unsigned u, char*& p) {
   if (u < 0x80) {
-    w.Put(static_cast<unsigned char>(u));
+    Put(p, u);
   } else if (u < 0x800) {
-    w.Put2(static_cast<unsigned char>(0xC0 | u >> 6), static_cast<unsigned char>(0x80 | (u & 0x3F)));
+    Put(p, 0xC0 | u >> 6);
+    Put(p, 0x80 | (u & 0x3F));
   } else {
-    w.Put3(static_cast<unsigned char>(0xE0 | u >> 12), static_cast<unsigned char>(0x80 | (u >> 6 & 0x3F)),
-           static_cast<unsigned char>(0x80 | (u & 0x3F)));
+    Put(p, 0xE0 | u >> 12);
+    Put(p, 0x80 | (u >> 6 & 0x3F));
+    Put(p, 0x80 | (u & 0x3F));
   }
 }
 
@@ -178,25 +183,32 @@ inline long Cp932At(const Cp932Tables& t, std::string_view s, std::size_t i, std
   return u == kNone ? -1 : u;
 }
 
-template <class Put>
-PieceResult FromCp932(std::string_view s, bool last, ByteWriter& w, Put put) {
+// Walks code-page-932 text; `emit(p, scalar)` writes one character of at
+// most `maxOut` bytes.
+template <class Emit>
+PieceResult FromCp932(std::string_view s, bool last, ByteWriter& w, std::size_t maxOut, Emit emit) {
   const Cp932Tables& t = Tables();
   PieceResult r;
   std::size_t i = 0;
   while (i < s.size()) {
-    w.Ensure(4);
-    const unsigned c = Byte(s, i);
-    if (c < 0x80) {
-      put(c);
-      ++i;
-      continue;
+    const std::size_t sliceEnd = std::min(s.size(), i + kSlice);
+    w.Ensure(maxOut * (sliceEnd - i + 1));
+    char* p = w.Cursor();
+    for (; i < sliceEnd; ++i) {
+      const unsigned c = Byte(s, i);
+      if (c < 0x80) {
+        emit(p, c);
+        continue;
+      }
+      if (!last && i + 1 == s.size() && IsLeadByte(static_cast<unsigned char>(c))) break;
+      std::size_t len;
+      const long u = Cp932At(t, s, i, len);
+      if (u < 0) ++r.replaced;
+      emit(p, u < 0 ? kReplacement : static_cast<unsigned>(u));
+      i += len - 1;
     }
-    if (!last && i + 1 == s.size() && IsLeadByte(static_cast<unsigned char>(c))) break;
-    std::size_t len;
-    const long u = Cp932At(t, s, i, len);
-    if (u < 0) ++r.replaced;
-    put(u < 0 ? kReplacement : static_cast<unsigned>(u));
-    i += len;
+    w.SetCursor(p);
+    if (i < sliceEnd) break;  // a lead byte waits for the next piece
   }
   r.consumed = i;
   return r;
@@ -209,72 +221,80 @@ PieceResult Utf16ToCp932(std::string_view s, bool bigEndian, bool last, std::str
   ByteWriter w(out, s.size());
   PieceResult r;
   std::size_t i = 0;
+  w.Ensure(s.size() + 8);  // two bytes in give at most two out
+  char* p = w.Cursor();
   for (; i + 1 < s.size(); i += 2) {
-    w.Ensure(4);
     const unsigned u = Unit(s, i, bigEndian);
     if (u - 1 < 0x7F) {  // ASCII other than NUL
-      w.Put(static_cast<unsigned char>(u));
+      Put(p, u);
       continue;
     }
     if (u == 0) {
       r.sawNul = true;
-      r.consumed = s.size();
-      return r;
+      i = s.size();
+      break;
     }
     if (u >= 0xD800 && u <= 0xDBFF) {
       if (i + 3 >= s.size() && !last) break;  // the low half may come next
       const bool paired = i + 3 < s.size() && (Unit(s, i + 2, bigEndian) & 0xFC00) == 0xDC00;
       if (paired) i += 2;  // a supplementary character: none is in code page 932
-      w.Put(kReplacement);
+      Put(p, kReplacement);
       ++r.replaced;
       continue;
     }
-    r.replaced += PutCp932(t, u, w);
+    r.replaced += PutCp932(t, u, p);
   }
-  if (last && i < s.size()) {  // an odd byte at the end
-    w.Ensure(1);
-    w.Put(kReplacement);
+  if (last && !r.sawNul && i < s.size()) {  // an odd byte at the end
+    Put(p, kReplacement);
     ++r.replaced;
     i = s.size();
   }
+  w.SetCursor(p);
   r.consumed = i;
   return r;
+}
+
+// One character of UTF-8 at i that is not ASCII; advances i.
+inline std::size_t Utf8Char(const Cp932Tables& t, std::string_view s, std::size_t& i, char*& p) {
+  const unsigned c = Byte(s, i);
+  if (c >= 0xE0 && c <= 0xEF && i + 2 < s.size()) {  // the common case: a whole BMP character
+    const unsigned d = Byte(s, i + 1), e = Byte(s, i + 2);
+    const unsigned u = (c & 0x0F) << 12 | (d & 0x3F) << 6 | (e & 0x3F);
+    if ((d & 0xC0) == 0x80 && (e & 0xC0) == 0x80 && u >= 0x800 && (u < 0xD800 || u > 0xDFFF)) {
+      i += 3;
+      return PutCp932(t, u, p);
+    }
+  }
+  const std::size_t len = Utf8LeadLength(c);
+  const long u = len ? DecodeUtf8At(s, i, len) : -1;
+  if (u < 0) {  // one "?" for this byte; the next byte starts afresh
+    Put(p, kReplacement);
+    ++i;
+    return 1;
+  }
+  i += len;
+  return PutCp932(t, static_cast<unsigned long>(u), p);
 }
 
 PieceResult Utf8ToCp932(std::string_view s, bool last, std::string& out) {
   const Cp932Tables& t = Tables();
   ByteWriter w(out, s.size());
   PieceResult r;
+  w.Ensure(s.size() + 8);  // never more bytes out than in
+  char* p = w.Cursor();
   std::size_t i = 0;
   while (i < s.size()) {
-    w.Ensure(4);
     const unsigned c = Byte(s, i);
     if (c < 0x80) {
-      w.Put(static_cast<unsigned char>(c));
+      Put(p, c);
       ++i;
       continue;
-    }
-    if (c >= 0xE0 && c <= 0xEF && i + 2 < s.size()) {  // the common case: a whole BMP character
-      const unsigned d = Byte(s, i + 1), e = Byte(s, i + 2);
-      const unsigned u = (c & 0x0F) << 12 | (d & 0x3F) << 6 | (e & 0x3F);
-      if ((d & 0xC0) == 0x80 && (e & 0xC0) == 0x80 && u >= 0x800 && (u < 0xD800 || u > 0xDFFF)) {
-        r.replaced += PutCp932(t, u, w);
-        i += 3;
-        continue;
-      }
     }
     const std::size_t len = Utf8LeadLength(c);
     if (!last && len > 0 && CutByEnd(s, i, len)) break;
-    const long u = len ? DecodeUtf8At(s, i, len) : -1;
-    if (u < 0) {  // one "?" for this byte; the next byte starts afresh
-      w.Put(kReplacement);
-      ++r.replaced;
-      ++i;
-      continue;
-    }
-    r.replaced += PutCp932(t, static_cast<unsigned long>(u), w);
-    i += len;
+    r.replaced += Utf8Char(t, s, i, p);
   }
+  w.SetCursor(p);
   r.consumed = i;
   return r;
 }
@@ -282,14 +302,14 @@ PieceResult Utf8ToCp932(std::string_view s, bool last, std::string& out) {
 PieceResult Cp932ToUtf16(std::string_view text, bool bigEndian, bool last, std::string& out) {
   ByteWriter w(out, 2 * text.size());
   if (!bigEndian) {
-    return FromCp932(text, last, w, [&](unsigned u) { PutUtf16(u, false, w); });
+    return FromCp932(text, last, w, 2, [](char*& p, unsigned u) { PutUtf16(u, false, p); });
   }
-  return FromCp932(text, last, w, [&](unsigned u) { PutUtf16(u, true, w); });
+  return FromCp932(text, last, w, 2, [](char*& p, unsigned u) { PutUtf16(u, true, p); });
 }
 
 PieceResult Cp932ToUtf8(std::string_view text, bool last, std::string& out) {
   ByteWriter w(out, text.size() + text.size() / 2);
-  return FromCp932(text, last, w, [&](unsigned u) { PutUtf8(u, w); });
+  return FromCp932(text, last, w, 3, [](char*& p, unsigned u) { PutUtf8(u, p); });
 }
 
 std::string Utf8ToCp932(std::string_view utf8, std::size_t* replaced) {
