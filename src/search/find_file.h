@@ -1,0 +1,81 @@
+// TQvFindFile: walks a folder (and optionally its sub-folders, breadth
+// first, each folder's files before any sub-folder's) and reports every
+// entry whose name matches a mask and whose attributes pass a filter.
+//
+// Attributes on this platform: fcDirectory a folder (symlinks followed),
+// fcHidden a name starting with ".", fcReadOnly no write permission for the
+// owner, fcSystem anything that is neither a regular file nor a folder
+// (devices, pipes, sockets, broken links: never worth reading), fcArchive a
+// regular file. Masks use shell wildcards ("*", "?", "[...]"), compared
+// case-sensitively like the names; "*.*" and "*" take every name. Entries
+// are reported in byte order of their names.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <string>
+
+namespace qv {
+
+enum TFindCondition : unsigned {
+  fcReadOnly = 1,
+  fcHidden = 2,
+  fcSystem = 4,
+  fcDirectory = 8,
+  fcArchive = 16,
+};
+
+struct TFindData {
+  std::string name;         // the entry's name, no folder
+  unsigned attributes = 0;  // TFindCondition bits that hold for the entry
+};
+
+// Execute's result when a walk was stopped.
+inline constexpr int kFindCancelled = 1223;
+
+class TQvFindFile {
+ public:
+  // Called for each accepted entry with the folder it lies in; setting
+  // `cancel` stops the walk.
+  using FindEvent = std::function<void(TQvFindFile& sender, const TFindData& entry,
+                                       const std::string& currentDir, bool& cancel)>;
+
+  TQvFindFile();
+
+  // A trailing "/" is dropped when the text is longer than one character.
+  void SetBaseDir(std::string dir);
+  const std::string& BaseDir() const { return baseDir_; }
+
+  std::string FileMask = "*.*";
+  std::string DirMask = "*.*";
+  bool SearchSubDir = false;
+  unsigned Conditions = 0;  // attributes the filter looks at
+  bool AttrReadOnly = false;  // for each attribute in Conditions: must be set (true) or clear
+  bool AttrArchive = false;
+  bool AttrDirectory = false;
+  bool AttrHidden = false;
+  bool AttrSystem = false;
+  FindEvent OnFind;
+  std::function<void()> OnIdle;  // after every entry (lets a window stay responsive)
+
+  // 0 when done, kFindCancelled when stopped, or the errno of a base folder
+  // that cannot be listed. Sub-folders that cannot be opened yield nothing;
+  // a folder reached twice through symbolic links is walked once.
+  int Execute();
+  // Ends a running walk; may be called from any thread.
+  void Stop() { stop_ = true; }
+
+  // The path of `name` in `dir` ("/" + "a" gives "/a").
+  static std::string JoinPath(const std::string& dir, const std::string& name);
+
+ private:
+  bool Accepts(const TFindData& entry) const;
+
+  std::string baseDir_;
+  std::atomic<bool> stop_{false};
+};
+
+// True when `name` matches the wildcard `mask` ("*.*" takes every name).
+bool MatchesMask(const std::string& mask, const std::string& name);
+
+}  // namespace qv

@@ -1,0 +1,145 @@
+#include "search/grep.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cp932_literal.h"
+#include "grep_fixture.h"
+#include "textio/jis.h"
+#include "textio/text_file.h"
+#include "textio/unicode.h"
+
+namespace qv {
+namespace {
+
+using test::J;
+using test::TempTree;
+
+struct Hit {
+  int line;
+  int pos;
+  int len;
+  std::string text;
+  bool operator==(const Hit&) const = default;
+  friend std::ostream& operator<<(std::ostream& os, const Hit& h) {
+    return os << h.line << ":" << h.pos << "+" << h.len;
+  }
+};
+
+std::vector<Hit> GrepFile(const std::string& path, const std::string& command, bool autoCode,
+                          int stopAfter = 0) {
+  TQvGrep grep;
+  grep.RegExp = command;
+  grep.AutoCode = autoCode;
+  std::vector<Hit> hits;
+  grep.OnMatch = [&](TQvGrep& sender, std::string_view line, int n, int pos, int len) {
+    hits.push_back({n, pos, len, std::string(line)});
+    if (static_cast<int>(hits.size()) == stopAfter) sender.Stop();
+  };
+  int count = grep.Execute(path);
+  EXPECT_EQ(count, static_cast<int>(hits.size()));
+  return hits;
+}
+
+std::string Utf16Le(std::string_view cp932) {
+  std::string out = "\xFF\xFE";
+  Cp932ToUtf16(cp932, false, true, out);
+  return out;
+}
+
+struct CodeCase {
+  std::string name;
+  std::string bytes;
+};
+
+// The same two lines in every file code; the hit is on line 2 at byte 5.
+class DetectedCodes : public ::testing::TestWithParam<CodeCase> {};
+
+TEST_P(DetectedCodes, FindsTheLineInInternalText) {
+  TempTree tree;
+  tree.Write("f.txt", GetParam().bytes);
+  EXPECT_EQ(GrepFile(tree.Path("f.txt"), J("m/表示/k"), true),
+            (std::vector<Hit>{{2, 5, 4, J("第一表示する")}}));
+}
+
+const std::string kLines = J("黒い見出しの行です。ひらがなとカタカナ\r\n第一表示する\r\n");
+
+INSTANTIATE_TEST_SUITE_P(
+    Grep, DetectedCodes,
+    ::testing::Values(CodeCase{"sjis", kLines}, CodeCase{"euc", SjisToEuc(kLines)},
+                      CodeCase{"jis", SjisToJisText(kLines)},
+                      CodeCase{"utf8", "見出しの行です。ひらがなとカタカナ\n第一表示する\n"},
+                      CodeCase{"utf8bom", "\xEF\xBB\xBF見出しの行\r第一表示する"},
+                      CodeCase{"utf16le", Utf16Le(kLines)},
+                      // Reading ends at the first NUL: the second hit is not seen.
+                      CodeCase{"nul", kLines + std::string(1, '\0') + J("表示")}),
+    [](const auto& info) { return info.param.name; });
+
+struct PlainCase {
+  std::string name;
+  std::string bytes;
+  std::vector<Hit> hits;
+};
+
+class PlainRead : public ::testing::TestWithParam<PlainCase> {};
+
+TEST_P(PlainRead, ReadsBytesUnconverted) {
+  TempTree tree;
+  tree.Write("f.txt", GetParam().bytes);
+  EXPECT_EQ(GrepFile(tree.Path("f.txt"), "m/b+/k", false), GetParam().hits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grep, PlainRead,
+    ::testing::Values(
+        PlainCase{"lf", "a\nxbb\n", {{2, 2, 2, "xbb"}}},
+        // A lone CR ends a line too: no text is hidden behind it.
+        PlainCase{"lone_cr", "a\rb\r\nxb\n", {{2, 1, 1, "b"}, {3, 2, 1, "xb"}}},
+        PlainCase{"no_final_break", "a\nb", {{2, 1, 1, "b"}}},
+        PlainCase{"eof_mark", "b\x1A" "b\n", {{1, 1, 1, "b"}}},
+        PlainCase{"binary", "b\n" + std::string(1, '\0') + "b\n", {}},
+        // A NUL beyond the tested first 2048 bytes ends the text there.
+        PlainCase{"late_nul", std::string(3000, 'a') + "\nb" + std::string(1, '\0') + "b\n",
+                  {{2, 1, 1, "b"}}},
+        // CR LF split between the 2048-byte test block and the next block.
+        PlainCase{"split_crlf", std::string(2047, 'a') + "\r\nb\n", {{2, 1, 1, "b"}}},
+        PlainCase{"utf16_is_binary", std::string("\xFF\xFE" "b\0\n\0", 6), {}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Grep, OnlyTheFirstMatchOfALineIsReported) {
+  TempTree tree;
+  tree.Write("f.txt", "abab\n");
+  EXPECT_EQ(GrepFile(tree.Path("f.txt"), "m/b/k", true), (std::vector<Hit>{{1, 2, 1, "abab"}}));
+}
+
+TEST(Grep, StopEndsTheFileAfterTheCurrentLine) {
+  TempTree tree;
+  tree.Write("f.txt", "b1\nb2\nb3\n");
+  for (bool autoCode : {true, false})
+    EXPECT_EQ(GrepFile(tree.Path("f.txt"), "m/b/k", autoCode, 1).size(), 1u) << autoCode;
+}
+
+TEST(Grep, MissingFileFailsOnlyWhenDetectingCodes) {
+  TempTree tree;
+  TQvGrep grep;
+  grep.RegExp = "m/a/k";
+  grep.OnMatch = [](TQvGrep&, std::string_view, int, int, int) {};
+  grep.AutoCode = false;
+  EXPECT_EQ(grep.Execute(tree.Path("missing.txt")), 0);
+  grep.AutoCode = true;
+  EXPECT_THROW(grep.Execute(tree.Path("missing.txt")), TextFileError);
+}
+
+TEST(Grep, BadCommandRaisesTheEngineMessage) {
+  TempTree tree;
+  tree.Write("f.txt", "a\n");
+  TQvGrep grep;
+  grep.RegExp = "m/(/k";
+  grep.OnMatch = [](TQvGrep&, std::string_view, int, int, int) {};
+  EXPECT_THROW(grep.Execute(tree.Path("f.txt")), EBRegExpError);
+}
+
+}  // namespace
+}  // namespace qv
