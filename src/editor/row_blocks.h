@@ -1,0 +1,98 @@
+// Storage of the item list's rows: blocks of up to kMaxRows rows, each with
+// one shared text buffer and a 12-byte record per row (end offset and the two
+// attribute words). Tag and DataStr live in side arrays that a block allocates
+// only when one of its rows needs them. A sorted table of the blocks' first
+// rows finds a row by binary search; an edit touches one block and shifts
+// that table by a few thousand integers at most.
+//
+// Internal to the item list: callers validate indexes before calling.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/string_list.h"
+
+namespace qv {
+
+class TRowBlocks {
+ public:
+  static constexpr int kMaxRows = 1024;
+  static constexpr std::size_t kMaxBytes = 64 * 1024;
+  static constexpr std::size_t kAppendBytes = 32 * 1024;
+
+  TRowBlocks();
+  ~TRowBlocks();
+
+  int Count() const { return count_; }
+  std::string_view Text(int row) const;
+  std::uint32_t Attr(int row) const;
+  std::uint32_t Attr2(int row) const;
+  std::int32_t Tag(int row) const;
+  std::string_view DataStr(int row) const;
+  TheStringItem Item(int row) const;
+
+  void SetText(int row, std::string_view text);
+  void SetAttr(int row, std::uint32_t attr);
+  void SetAttr2(int row, std::uint32_t attr2);
+  void SetTag(int row, std::int32_t tag);
+  void SetDataStr(int row, std::string_view data);
+  void SetItem(int row, const TheStringItem& item);
+
+  // Replaces oldCount rows at row by items (row may equal Count() to append).
+  void Replace(int row, int oldCount, std::span<const TheStringItem> items);
+  // Appends one row with empty DataStr and Tag 0.
+  void Append(std::string_view text, std::uint32_t attr, std::uint32_t attr2);
+  void Clear();
+  // Frees the text and attributes of every block that lies wholly before
+  // row. Those rows must not be read again; used when a rebuild consumes the
+  // rows front to back, so that old and new rows are not all held at once.
+  void ReleaseBefore(int row);
+  // Releases spare capacity (after a bulk load).
+  void ShrinkToFit();
+  // Rows at or beyond LexerLimit() are known to have no computed lexer state
+  // (BracketIndex field 0); below it some may. Kept as an upper bound by
+  // every change, so that invalidating "every row after W" costs only the
+  // rows that were ever computed.
+  int LexerLimit() const { return lexerLimit_; }
+  // Clears the lexer fields (Attr bits 2-31, Attr2 bits 0-15, DataStr) of
+  // the rows from row on.
+  void ClearLexerFrom(int row);
+  // The first row at or after `from` with (Attr2 & mask) != 0, or -1.
+  int FindAttr2(std::uint32_t mask, int from = 0) const;
+  // Bytes held by the storage (text, records, side arrays, block table).
+  std::size_t MemoryUsage() const;
+
+ private:
+  struct Block;
+  struct Where {
+    std::size_t block;
+    int index;
+  };
+  Where Locate(int row) const;
+  Block& BlockOf(int row, int& index);
+  const Block& BlockOf(int row, int& index) const;
+  void EraseRange(int row, int count);
+  void InsertRange(int row, std::span<const TheStringItem> items);
+  void SplitOversized(std::size_t b);
+  void MergeSmall(std::size_t b);
+  void RebuildStarts(std::size_t fromBlock);
+  void ShiftStarts(std::size_t fromBlock, int delta);
+
+  std::vector<std::unique_ptr<Block>> blocks_;
+  std::vector<int> starts_;  // first row of each block
+  void NoteComputed(int row, std::uint32_t attr) {
+    if ((attr & 0xF0u) != 0 && row >= lexerLimit_) lexerLimit_ = row + 1;
+  }
+
+  int count_ = 0;
+  int lexerLimit_ = 0;
+  std::size_t released_ = 0;  // blocks freed by ReleaseBefore
+  mutable std::size_t lastBlock_ = 0;
+};
+
+}  // namespace qv

@@ -1,0 +1,195 @@
+// The row store: the screen rows of one text, shared by the controls that
+// show it.
+//
+// Every change of the text goes through ReplaceRows, which works on whole
+// logical lines, records one undo step, re-wraps the changed lines, brings the
+// per-row lexer state up to date only as far as the change can reach, and
+// tells the views what changed (LastChange) at the end of the outermost update.
+//
+// Lifetime: views hold the store through std::shared_ptr; AttachView and
+// DetachView only maintain the list of views that are notified. The store is
+// freed when its last holder lets go, never from inside one of its own calls.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/editor_view.h"
+#include "editor/row_attributes.h"
+#include "editor/undo.h"
+#include "editor/wrap.h"
+#include "highlight/row_state.h"
+
+namespace qv {
+
+class TFountainParser;
+
+// What the last ReplaceRows (or undo, redo) did; cleared (all zero) at the end
+// of the store's outermost update and when the store is cleared.
+struct TLastChange {
+  int FirstRow = 0;
+  int OldRowCount = 0;   // rows removed
+  int NewRowCount = 0;   // rows put in
+  int RepaintCount = 0;  // rows whose lexer state changed and were repainted
+  bool Pending = false;
+  friend bool operator==(const TLastChange&, const TLastChange&) = default;
+};
+
+// Rows joined as text, with CR LF after every raCrlf row.
+struct TExtractedRows {
+  std::string Text;
+  TRowAttribute LastAttribute = raInvalid;  // of the last row taken
+  int RowCount = 0;
+};
+
+struct TCaretPos {
+  int Row = 0;
+  int Col = 0;
+  friend bool operator==(const TCaretPos&, const TCaretPos&) = default;
+};
+
+class TEditorScreenStrings : public TEditorStringList {
+ public:
+  TEditorScreenStrings();
+  ~TEditorScreenStrings() override;
+
+  // --- Views ----------------------------------------------------------------
+  // The first attached view is the owner. Attaching twice does nothing.
+  void AttachView(TEditorView* view);
+  void DetachView(TEditorView* view);
+  const std::vector<TEditorView*>& Views() const { return views_; }
+  TEditorView* Owner() const { return views_.empty() ? nullptr : views_.front(); }
+  // The first view with the input focus, else the owner (may be null).
+  TEditorView* FocusedView() const;
+
+  // --- Safe row access (out-of-range rows read as empty raEof rows) ---------
+  int RowCount() const { return Count(); }
+  std::string_view RowText(int row) const;
+  TRowAttribute RowAttributeAt(int row) const;
+  // The row's lexer state record; the initial state for an invalid row.
+  TRowAttributeData GetRowAttributeData(int row) const;
+
+  // --- Marks ---------------------------------------------------------------
+  TRowMarks RowMarks(int row) const;  // 0 for an invalid row
+  // Stores the set (no-op when unchanged or the row is invalid) and repaints
+  // the row's image-bar cell in every view whose image bar is visible.
+  void SetRowMarks(int row, TRowMarks marks);
+  // Marks 0-9 are unique: they are first removed from the first row that has
+  // them. Mark 10 and up may sit on many rows.
+  void PutRowMark(int row, int mark);
+  void DeleteRowMark(int row, int mark);
+  // The first row that carries the mark, or -1.
+  int FindRowMark(int mark) const;
+
+  // --- The change primitive and its parts --------------------------------
+  // Replaces rowCount rows at firstRow by text (which may hold CR LF, CR or
+  // LF) as a whole-line edit. Does nothing for an invalid range or for
+  // rowCount 0 with an empty text.
+  void ReplaceRows(int firstRow, int rowCount, std::string_view text);
+  int LineFirstRow(int row) const;
+  int LineLastRow(int row) const;
+  // count -1: to the end of the logical line of row.
+  TExtractedRows ExtractRows(int row, int count) const;
+  // Removes rows and returns the union of their marks.
+  TRowMarks DeleteRows(int row, int count);
+  // Replaces count rows at row by the given rows, carrying the marks over.
+  // Rows whose BracketIndex field is not computed get fresh lexer fields.
+  void PutRows(int row, int count, std::vector<TheStringItem> rows);
+  // Brings the lexer cache up to date from row on: lexes from the nearest
+  // earlier row with a known state, stores each row's start state until a
+  // stored state agrees again or two screens below row are done (rows
+  // beyond are then marked not computed); repaints the rows it stored when
+  // repaint is set and returns their number.
+  int UpdateBrackets(int row, bool repaint);
+  // Throws the lexer cache away and lexes the beginning of the text again
+  // (two screens from the owner's top row, or all with InitBracketsFull).
+  // Skipped while the owner view is loading or being destroyed.
+  void InitBrackets();
+  // Empties the store: selections cancelled, undo lists cleared, every view's
+  // caret at (0, 0).
+  void Clear();
+  const TLastChange& LastChange() const { return lastChange_; }
+
+  // --- Bulk loading (readers) ----------------------------------------------
+  // BeginLoad clears the store and begins an update; AppendRow adds rows in
+  // order (a row never holds CR or LF); EndLoad wraps the text when word wrap
+  // is on, runs InitBrackets, ends the update and refreshes every view. The
+  // undo lists end empty and no change is reported as Pending.
+  void BeginLoad();
+  void AppendRow(std::string_view text, TRowAttribute attribute);
+  void EndLoad();
+  // Replaces the whole text (CR LF, CR or LF end a line; a NUL byte ends the
+  // text; a text whose last byte is not a line break ends with a raEof row).
+  void LoadText(std::string_view text);
+  // Reads a file in blocks: CR, LF and CR LF end a line, the byte 0x1A ends
+  // the text. Throws std::system_error when the file cannot be opened or read
+  // (the store is then left empty).
+  void LoadFromFile(const std::string& path);
+  // All rows joined, CR LF after every raCrlf row.
+  std::string AllText() const;
+
+  // --- Wrapping -------------------------------------------------------------
+  bool WordWrap() const { return wordWrap_; }
+  // Switches wrapping: clears the undo lists, re-wraps or un-wraps, rebuilds
+  // the lexer cache and refreshes the views (only stored while the owner view
+  // is loading).
+  void SetWordWrap(bool value);
+  TEditorWrapOption& WrapOption() { return wrapOption_; }
+  const TEditorWrapOption& WrapOption() const { return wrapOption_; }
+  // The current cutting settings (width from the owner view when it wraps at
+  // its window width, else WrapOption.WrapByte).
+  TWrapSettings WrapSettings() const;
+  std::vector<TSplitRow> SplitIntoRows(std::string_view text) const;
+  int CountWrappedRows(std::string_view line) const;
+  void WrapAll();
+  void UnwrapAll();
+  // Re-wrap after the owner's window width changed (window-width wrapping):
+  // like a wrap option change.
+  void WrapWidthChanged();
+
+  // --- Undo -----------------------------------------------------------------
+  TEditorUndoObj& UndoObj() { return undo_; }
+  const TEditorUndoObj& UndoObj() const { return undo_; }
+  bool CanUndo() const { return undo_.CanUndo(); }
+  bool CanRedo() const { return undo_.CanRedo(); }
+  // Undo / redo the last step inside one update; return the caret position
+  // the control should restore (nothing when the list was empty). The
+  // control cancels the selection before and puts the caret after.
+  std::optional<TCaretPos> Undo();
+  std::optional<TCaretPos> Redo();
+  void ClearUndo() { undo_.Clear(); }
+
+ protected:
+  void Changed() override;
+
+ private:
+  struct ReplacePlan;
+  ReplacePlan PlanReplace(int firstRow, int rowCount, std::string_view text) const;
+  std::string JoinReplacement(const ReplacePlan& plan, std::string_view text) const;
+  void NotifyViews();
+  int MaxCaretRow() const;
+  TCaretPos FocusedCaret() const;
+  std::vector<TRowMarks> CarriedMarks(int row, int oldCount, int newCount, bool textBefore) const;
+  void PutRowsCarrying(int row, int count, std::vector<TheStringItem> rows, bool textBefore);
+  void DeleteWholeLines(int firstRow, int rowCount);
+  TUndoData& NewUndoRecord();
+  static std::vector<TheStringItem> ToItems(std::vector<TSplitRow> rows);
+  TExtractedRows ApplyUndo(const TUndoData& record, int& newCount);
+  void RewrapReaction();
+  void AfterRewrap();
+  bool OwnerLoading() const;
+  int ScreenRows() const;
+  std::unique_ptr<TFountainParser> MakeParser() const;
+
+  std::vector<TEditorView*> views_;
+  TLastChange lastChange_;
+  bool wordWrap_ = false;
+  bool changeDisconnected_ = false;
+  TEditorWrapOption wrapOption_;
+  TEditorUndoObj undo_;
+};
+
+}  // namespace qv

@@ -1,0 +1,134 @@
+// Bulk loading of the row store: whole texts and files.
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+
+#include "editor/row_blocks.h"
+#include "editor/screen_strings.h"
+
+namespace qv {
+
+void TEditorScreenStrings::BeginLoad() {
+  BeginUpdate();
+  Clear();
+}
+
+void TEditorScreenStrings::AppendRow(std::string_view text, TRowAttribute attribute) {
+  TheStringList::AppendRow(text, attribute);
+}
+
+void TEditorScreenStrings::EndLoad() {
+  Rows().ShrinkToFit();
+  if (wordWrap_) WrapAll();
+  InitBrackets();
+  undo_.Clear();
+  lastChange_ = {};
+  EndUpdate();
+  const std::vector<TEditorView*> views = views_;
+  for (TEditorView* v : views) v->RefreshAll();
+}
+
+namespace {
+
+// Cuts a stream of bytes into rows: CR, LF and CR LF end a row (a CR at the
+// end of one piece followed by LF at the start of the next counts once), the
+// byte 0x1A ends the text when eofByte is set, a NUL byte when nulEnds is set.
+class RowCutter {
+ public:
+  RowCutter(TEditorScreenStrings& store, bool eofByte, bool nulEnds)
+      : store_(store), eofByte_(eofByte), nulEnds_(nulEnds) {}
+
+  // Returns false once the text has ended.
+  bool Feed(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      const char c = bytes[i];
+      if (afterCr_ && c == '\n') {
+        afterCr_ = false;
+        continue;
+      }
+      afterCr_ = false;
+      if ((eofByte_ && c == '\x1a') || (nulEnds_ && c == '\0')) {
+        ended_ = true;
+        return false;
+      }
+      if (c == '\r' || c == '\n') {
+        store_.AppendRow(part_, raCrlf);
+        part_.clear();
+        afterCr_ = c == '\r';
+        continue;
+      }
+      const std::size_t run = RunLength(bytes, i);
+      const std::size_t after = i + run;
+      if (part_.empty() && after < bytes.size() && (bytes[after] == '\r' || bytes[after] == '\n')) {
+        // The whole line is in this piece: no copy through part_.
+        store_.AppendRow(bytes.substr(i, run), raCrlf);
+        afterCr_ = bytes[after] == '\r';
+        i = after;
+        continue;
+      }
+      part_.append(bytes.substr(i, run));
+      i += run - 1;
+    }
+    return true;
+  }
+  // A final part without line break becomes the last row, raEof.
+  void Finish() {
+    if (!part_.empty()) store_.AppendRow(part_, raEof);
+    part_.clear();
+  }
+
+ private:
+  std::size_t RunLength(std::string_view bytes, std::size_t i) const {
+    std::size_t j = i;
+    while (j < bytes.size()) {
+      const char c = bytes[j];
+      if (c == '\r' || c == '\n' || (eofByte_ && c == '\x1a') || (nulEnds_ && c == '\0')) break;
+      ++j;
+    }
+    return j - i;
+  }
+
+  TEditorScreenStrings& store_;
+  bool eofByte_;
+  bool nulEnds_;
+  bool afterCr_ = false;
+  bool ended_ = false;
+  std::string part_;
+};
+
+}  // namespace
+
+void TEditorScreenStrings::LoadText(std::string_view text) {
+  BeginLoad();
+  RowCutter cutter(*this, false, true);
+  cutter.Feed(text);
+  cutter.Finish();
+  EndLoad();
+}
+
+void TEditorScreenStrings::LoadFromFile(const std::string& path) {
+  struct Closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
+  if (!file) throw std::system_error(errno, std::generic_category(), path);
+  BeginLoad();
+  RowCutter cutter(*this, true, false);
+  char buffer[8192];
+  for (;;) {
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
+    if (n > 0 && !cutter.Feed(std::string_view(buffer, n))) break;
+    if (n < sizeof buffer) break;
+  }
+  if (std::ferror(file.get())) {
+    const int err = errno;
+    TheStringList::Clear();
+    EndLoad();
+    throw std::system_error(err, std::generic_category(), path);
+  }
+  cutter.Finish();
+  EndLoad();
+}
+
+}  // namespace qv

@@ -1,0 +1,232 @@
+// Re-wrapping the whole row store, and applying undo records.
+#include <algorithm>
+
+#include "editor/row_blocks.h"
+#include "editor/screen_strings.h"
+
+namespace qv {
+
+// --- Wrapping ----------------------------------------------------------------
+
+bool TEditorScreenStrings::OwnerLoading() const {
+  const TEditorView* owner = Owner();
+  return owner && owner->IsLoading();
+}
+
+TWrapSettings TEditorScreenStrings::WrapSettings() const {
+  TWrapSettings s;
+  s.WordWrap = wordWrap_;
+  s.Width = wrapOption_.WrapByte();
+  s.Option = &wrapOption_;
+  if (const TEditorView* owner = Owner()) {
+    s.TabSize = std::max(owner->TabSpaceCount(), 1);
+    if (owner->WindowWrapColumns() > 0) s.Width = owner->WindowWrapColumns();
+  }
+  return s;
+}
+
+std::vector<TSplitRow> TEditorScreenStrings::SplitIntoRows(std::string_view text) const {
+  return qv::SplitIntoRows(text, WrapSettings());
+}
+
+int TEditorScreenStrings::CountWrappedRows(std::string_view line) const {
+  return qv::CountWrappedRows(line, WrapSettings());
+}
+
+namespace {
+
+// Builds a new row storage line by line from the old one.
+class Rebuilder {
+ public:
+  explicit Rebuilder(TRowBlocks& old) : old_(old) {}
+
+  // Calls f(first, last) for every logical line of the old rows.
+  template <typename F>
+  void ForEachLine(F&& f) {
+    const int n = old_.Count();
+    int nextRelease = 4096;
+    for (int r = 0; r < n;) {
+      int last = r;
+      while (last < n - 1 && row_attr::RowAttribute(old_.Attr(last)) == raWrapped) ++last;
+      f(r, last);
+      r = last + 1;
+      if (r >= nextRelease) {
+        old_.ReleaseBefore(r);
+        nextRelease = r + 4096;
+      }
+    }
+  }
+  std::string Join(int first, int last) const {
+    std::string s;
+    for (int r = first; r <= last; ++r) s += old_.Text(r);
+    return s;
+  }
+  TRowMarks Marks(int row) const { return row_attr::Marks(old_.Attr2(row)); }
+
+ private:
+  TRowBlocks& old_;
+};
+
+void Emit(TRowBlocks& out, std::string_view text, TRowAttribute ra, TRowMarks marks) {
+  out.Append(text, ra, row_attr::WithMarks(0, marks));
+}
+
+// The last row keeps the attribute the last row had before (raEof when it
+// was raWrapped, which only a broken store can hold).
+void FixLastRow(TRowBlocks& rows, TRowAttribute before) {
+  if (rows.Count() == 0) return;
+  const int last = rows.Count() - 1;
+  rows.SetAttr(last, before == raEof || before == raWrapped ? raEof : raCrlf);
+}
+
+}  // namespace
+
+void TEditorScreenStrings::WrapAll() {
+  if (Count() == 0 || OwnerLoading()) return;
+  for (TEditorView* v : views_) v->CancelSelection();
+  changeDisconnected_ = true;
+  BeginUpdate();
+  const TWrapSettings settings = WrapSettings();
+  const TRowAttribute lastBefore = RowAttribute(Count() - 1);
+  std::unique_ptr<TRowBlocks> old = ExchangeRows(std::make_unique<TRowBlocks>());
+  TRowBlocks& out = Rows();
+  Rebuilder source(*old);
+  std::vector<TSplitRow> cut;
+  source.ForEachLine([&](int first, int last) {
+    const std::string line = source.Join(first, last);
+    cut.clear();
+    CutLine(line, settings, cut);
+    const int oldRows = last - first + 1;
+    const int newRows = static_cast<int>(cut.size());
+    TRowMarks all = 0, surplus = 0;
+    for (int k = 0; k < oldRows; ++k) all |= source.Marks(first + k);
+    for (int k = newRows; k < oldRows; ++k) surplus |= source.Marks(first + k);
+    for (int k = 0; k < newRows; ++k) {
+      TRowMarks m = newRows == 1 ? all : (k < oldRows ? source.Marks(first + k) : 0);
+      if (newRows > 1 && k == newRows - 1) m |= surplus;
+      Emit(out, cut[k].Text, cut[k].Attribute, m);
+    }
+  });
+  old.reset();
+  FixLastRow(out, lastBefore);
+  out.ShrinkToFit();
+  EndUpdate();
+  changeDisconnected_ = false;
+}
+
+void TEditorScreenStrings::UnwrapAll() {
+  if (Count() == 0) return;
+  for (TEditorView* v : views_) v->CancelSelection();
+  changeDisconnected_ = true;
+  BeginUpdate();
+  const TRowAttribute lastBefore = RowAttribute(Count() - 1);
+  std::unique_ptr<TRowBlocks> old = ExchangeRows(std::make_unique<TRowBlocks>());
+  TRowBlocks& out = Rows();
+  Rebuilder source(*old);
+  source.ForEachLine([&](int first, int last) {
+    TRowMarks marks = 0;
+    for (int r = first; r <= last; ++r) marks |= source.Marks(r);
+    Emit(out, source.Join(first, last), raCrlf, marks);
+  });
+  old.reset();
+  FixLastRow(out, lastBefore);
+  out.ShrinkToFit();
+  EndUpdate();
+  changeDisconnected_ = false;
+}
+
+void TEditorScreenStrings::AfterRewrap() {
+  InitBrackets();
+  const std::vector<TEditorView*> views = views_;
+  const int maxRow = MaxCaretRow();
+  for (TEditorView* v : views) {
+    v->RefreshAll();
+    v->LimitCaretRow(maxRow);
+    v->CaretToColumnZero();
+  }
+}
+
+void TEditorScreenStrings::SetWordWrap(bool value) {
+  if (value == wordWrap_) return;
+  wordWrap_ = value;
+  if (OwnerLoading()) return;
+  undo_.Clear();
+  if (value)
+    WrapAll();
+  else
+    UnwrapAll();
+  AfterRewrap();
+}
+
+void TEditorScreenStrings::RewrapReaction() {
+  if (!wordWrap_ || OwnerLoading()) return;
+  undo_.Clear();
+  WrapAll();
+  AfterRewrap();
+}
+
+void TEditorScreenStrings::WrapWidthChanged() { RewrapReaction(); }
+
+// --- Undo --------------------------------------------------------------------
+
+TExtractedRows TEditorScreenStrings::ApplyUndo(const TUndoData& record, int& newCount) {
+  TExtractedRows taken;
+  if (record.NewRowCount > 0) taken = ExtractRows(record.StartRow, record.NewRowCount);
+  const int n = taken.RowCount;
+  newCount = 0;
+  if (record.LastAttribute == raInvalid) {
+    const TRowMarks marks = DeleteRows(record.StartRow, n);
+    if (Count() > 0) {
+      const int keeper = std::min(record.StartRow, Count() - 1);
+      SetRowMarks(keeper, RowMarksAt(keeper) | marks);
+    }
+  } else {
+    std::vector<TheStringItem> rows = ToItems(SplitIntoRows(record.OldText));
+    if (rows.empty()) rows.emplace_back();  // one empty row was taken out
+    rows.back().Attr = row_attr::WithRowAttribute(rows.back().Attr, record.LastAttribute);
+    newCount = static_cast<int>(rows.size());
+    PutRows(std::min(record.StartRow, Count()), n, std::move(rows));
+  }
+  const int repaint = UpdateBrackets(record.StartRow, true);
+  lastChange_ = {record.StartRow, n, newCount, repaint, true};
+  return taken;
+}
+
+std::optional<TCaretPos> TEditorScreenStrings::Undo() {
+  if (!undo_.CanUndo()) return std::nullopt;
+  BeginUpdate();
+  TUndoData record = undo_.UndoList().back();
+  int m = 0;
+  TExtractedRows taken = ApplyUndo(record, m);
+  TUndoData inverse = record;
+  inverse.NewRowCount = m;
+  inverse.LastAttribute = taken.RowCount > 0 ? taken.LastAttribute : raInvalid;
+  inverse.OldText = std::move(taken.Text);
+  const TCaretPos now = FocusedCaret();
+  inverse.Row = now.Row;
+  inverse.Col = now.Col;
+  undo_.RedoList().push_back(std::move(inverse));
+  undo_.UndoList().pop_back();
+  EndUpdate();
+  return TCaretPos{record.Row, record.Col};
+}
+
+std::optional<TCaretPos> TEditorScreenStrings::Redo() {
+  if (!undo_.CanRedo()) return std::nullopt;
+  BeginUpdate();
+  TUndoData record = undo_.RedoList().back();
+  undo_.RedoList().pop_back();
+  int m = 0;
+  TExtractedRows taken = ApplyUndo(record, m);
+  undo_.Redoing = true;
+  TUndoData& fresh = NewUndoRecord();
+  undo_.Redoing = false;
+  fresh.StartRow = record.StartRow;
+  fresh.NewRowCount = m;
+  fresh.LastAttribute = taken.RowCount > 0 ? taken.LastAttribute : raInvalid;
+  fresh.OldText = std::move(taken.Text);
+  EndUpdate();
+  return TCaretPos{record.Row, record.Col};
+}
+
+}  // namespace qv

@@ -1,0 +1,59 @@
+// The undo and redo lists of a row store.
+//
+// Every change of the text is one ReplaceRows call, and one record describes
+// it: the rows it put in (StartRow, NewRowCount) and the text and end
+// attribute of the rows it took out, plus the caret from before the change.
+// Applying a record (done by the row store) swaps those and yields the record
+// of the inverse step.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "editor/row_attributes.h"
+
+namespace qv {
+
+struct TUndoData {
+  std::int32_t Row = 0;          // caret row of the focused view at the change
+  std::int32_t Col = 0;          // caret column of the focused view
+  std::int32_t StartRow = -1;    // first row of the change (-1 while filling)
+  std::int32_t NewRowCount = 0;  // rows the change put in at StartRow
+  TRowAttribute LastAttribute = raInvalid;  // of the last row taken out
+  std::string OldText;           // rows taken out, CR LF after each raCrlf row
+  friend bool operator==(const TUndoData&, const TUndoData&) = default;
+};
+
+using TUndoDataList = std::deque<TUndoData>;
+
+class TEditorUndoObj {
+ public:
+  static constexpr int kMinMax = 64;
+
+  // Max: the most records kept in UndoList; writing stores max(64, value).
+  int Max() const { return max_; }
+  void SetMax(int value);
+
+  // Appends a fresh record with the given caret; drops the oldest beyond Max;
+  // empties RedoList unless Redoing. Returns the record to fill in.
+  TUndoData& NewRecord(int caretRow, int caretCol);
+
+  bool CanUndo() const { return !undoList_.empty(); }
+  bool CanRedo() const { return !redoList_.empty(); }
+  void Clear();
+
+  TUndoDataList& UndoList() { return undoList_; }
+  TUndoDataList& RedoList() { return redoList_; }
+  const TUndoDataList& UndoList() const { return undoList_; }
+  const TUndoDataList& RedoList() const { return redoList_; }
+
+  bool Redoing = false;
+
+ private:
+  int max_ = kMinMax;
+  TUndoDataList undoList_;
+  TUndoDataList redoList_;
+};
+
+}  // namespace qv

@@ -1,0 +1,294 @@
+#include "editor/wrap.h"
+
+#include <algorithm>
+
+#include "textio/cp932.h"
+
+namespace qv {
+
+const char* const TEditorWrapOption::kDefaultPunctuationStr =
+    "\x81\x41\x81\x42\x81\x43\x81\x44,.\xa1\xa4";
+const char* const TEditorWrapOption::kDefaultLeadStr =
+    "\x81\x69\x81\x6d\x81\x6f\x81\x75\x81\x77([{\xa2";
+const char* const TEditorWrapOption::kDefaultFollowStr =
+    "\x81\x41\x81\x42\x81\x43\x81\x44\x81\x45\x81\x48\x81\x49\x81\x4a\x81\x4b\x81\x52\x81\x53"
+    "\x81\x54\x81\x55\x81\x58\x81\x5b\x81\x6a\x81\x6e\x81\x70\x81\x76\x81\x78"
+    "!),.:;?]}\xa1\xa3\xa4\xa5\xb0\xde\xdf";
+
+TEditorWrapOption::TEditorWrapOption()
+    : punctuationStr_(kDefaultPunctuationStr),
+      leadStr_(kDefaultLeadStr),
+      followStr_(kDefaultFollowStr) {}
+
+template <typename T>
+void TEditorWrapOption::Set(T& field, T value) {
+  if (field == value) return;
+  field = std::move(value);
+  if (OnChange) OnChange();
+}
+
+void TEditorWrapOption::SetWrapByte(int value) {
+  Set(wrapByte_, std::clamp(value, kMinWrapByte, kMaxWrapByte));
+}
+void TEditorWrapOption::SetWordBreak(bool value) { Set(wordBreak_, value); }
+void TEditorWrapOption::SetFollowPunctuation(bool value) { Set(followPunctuation_, value); }
+void TEditorWrapOption::SetPunctuationStr(std::string_view value) {
+  Set(punctuationStr_, std::string(value));
+}
+void TEditorWrapOption::SetLeading(bool value) { Set(leading_, value); }
+void TEditorWrapOption::SetLeadStr(std::string_view value) { Set(leadStr_, std::string(value)); }
+void TEditorWrapOption::SetFollowStr(std::string_view value) { Set(followStr_, std::string(value)); }
+void TEditorWrapOption::SetFollowRetMark(bool value) { Set(followRetMark_, value); }
+
+void TEditorWrapOption::Assign(const TEditorWrapOption& other) {
+  auto handler = std::move(OnChange);
+  OnChange = nullptr;
+  const bool same = wrapByte_ == other.wrapByte_ && wordBreak_ == other.wordBreak_ &&
+                    followPunctuation_ == other.followPunctuation_ && leading_ == other.leading_ &&
+                    followRetMark_ == other.followRetMark_ &&
+                    punctuationStr_ == other.punctuationStr_ && leadStr_ == other.leadStr_ &&
+                    followStr_ == other.followStr_;
+  wrapByte_ = other.wrapByte_;
+  wordBreak_ = other.wordBreak_;
+  followPunctuation_ = other.followPunctuation_;
+  leading_ = other.leading_;
+  followRetMark_ = other.followRetMark_;
+  punctuationStr_ = other.punctuationStr_;
+  leadStr_ = other.leadStr_;
+  followStr_ = other.followStr_;
+  OnChange = std::move(handler);
+  if (!same && OnChange) OnChange();
+}
+
+namespace {
+
+enum : std::uint8_t { kSingle = 1, kDelim = 2, kFill = 3, kLead = 4, kTrail = 5, kEnd = 0 };
+
+// The fixed delimiter set of the wrap column map.
+bool IsWrapDelimiter(unsigned char c) {
+  return c <= 0x2F || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x5E) || c == 0x60 ||
+         (c >= 0x7B && c <= 0x80) || (c >= 0xA0 && c <= 0xA5) || c >= 0xFD;
+}
+
+int TabFill(int c, const TWrapSettings& s) {
+  const int tab = std::max(1, s.TabSize);
+  return std::min(tab - c % tab, s.Width - c % s.Width) - 1;
+}
+
+// Column map of a text, 1-based: code(k) and the byte range of the character
+// covering column k. Stops once it is Width + 3 columns long.
+class WrapMap {
+ public:
+  // Rebuilds the map for a text, keeping the storage of the previous one.
+  void Build(std::string_view text, const TWrapSettings& s, std::size_t limit) {
+    codes_.clear();
+    starts_.clear();
+    ends_.clear();
+    codes_.push_back(kEnd);
+    starts_.push_back(0);
+    ends_.push_back(0);
+    std::size_t i = 0;
+    while (i < text.size() && codes_.size() - 1 < limit) {
+      const std::size_t len = CharLengthAt(text, i);
+      const auto c = static_cast<unsigned char>(text[i]);
+      if (c == '\t') {
+        Push(kDelim, i, i + 1);
+        for (int f = TabFill(Width() - 1, s); f > 0; --f) Push(kFill, i, i + 1);
+      } else if (len == 2) {
+        Push(kLead, i, i + 2);
+        Push(kTrail, i, i + 2);
+      } else {
+        Push(IsWrapDelimiter(c) ? kDelim : kSingle, i, i + 1);
+      }
+      i += len;
+    }
+    complete_ = i >= text.size();
+  }
+  int Width() const { return static_cast<int>(codes_.size()) - 1; }
+  bool Complete() const { return complete_; }
+  std::uint8_t Code(int k) const {
+    return k >= 1 && k <= Width() ? codes_[k] : static_cast<std::uint8_t>(kEnd);
+  }
+  // Bytes of the characters whose first column is at or before k.
+  std::size_t BytesUpTo(int k) const { return k <= 0 ? 0 : ends_[std::min(k, Width())]; }
+  std::size_t CharStart(int k) const { return starts_[k]; }
+  std::size_t CharEnd(int k) const { return ends_[k]; }
+  // Column before the character covering column k.
+  int CharBegin(int k) const {
+    int b = k;
+    while (b > 1 && starts_[b - 1] == starts_[k]) --b;
+    return b - 1;
+  }
+
+ private:
+  void Push(std::uint8_t code, std::size_t start, std::size_t end) {
+    codes_.push_back(code);
+    starts_.push_back(start);
+    ends_.push_back(end);
+  }
+  std::vector<std::uint8_t> codes_;
+  std::vector<std::size_t> starts_, ends_;
+  bool complete_ = true;
+};
+
+// Membership of one character (one or two bytes) at character boundaries.
+bool InCharSet(std::string_view set, std::string_view ch) {
+  if (ch.empty()) return false;
+  for (std::size_t i = 0; i < set.size(); i += CharLengthAt(set, i))
+    if (set.compare(i, ch.size(), ch) == 0 && CharLengthAt(set, i) == ch.size()) return true;
+  return false;
+}
+
+class LineCutter {
+ public:
+  LineCutter(std::string_view line, const TWrapSettings& s) : line_(line), s_(s) {
+    static const TEditorWrapOption kDefaults;
+    opt_ = s.Option ? s.Option : &kDefaults;
+    plain_ = s.Option == nullptr;
+  }
+
+  // Calls emit(offset, length, attribute) for each row.
+  template <typename Emit>
+  void Run(Emit&& emit) {
+    const int w = s_.Width;
+    // Fewer bytes than columns and no tab: narrower than the width.
+    if (line_.size() < static_cast<std::size_t>(w) && line_.find('\t') == std::string_view::npos) {
+      emit(0, line_.size(), raCrlf);
+      return;
+    }
+    std::size_t pos = 0;
+    WrapMap& map = Map();
+    map.Build(line_, s_, static_cast<std::size_t>(w) + 3);
+    if (map.Width() < w) {
+      emit(0, line_.size(), raCrlf);
+      return;
+    }
+    bool emitted = false;
+    std::size_t lastOff = 0, lastLen = 0;
+    for (;;) {
+      std::string_view rest = line_.substr(pos);
+      map.Build(rest, s_, static_cast<std::size_t>(w) + 3);
+      if (rest.empty() || (map.Complete() && w > map.Width())) break;
+      std::size_t bytes = map.BytesUpTo(Cut(map, rest));
+      if (bytes == 0) bytes = CharLengthAt(rest, 0);
+      if (emitted) emit(lastOff, lastLen, raWrapped);
+      lastOff = pos;
+      lastLen = bytes;
+      emitted = true;
+      pos += bytes;
+    }
+    if (pos < line_.size()) {
+      if (emitted) emit(lastOff, lastLen, raWrapped);
+      emit(pos, line_.size() - pos, raCrlf);
+    } else if (opt_->FollowRetMark() && !plain_) {
+      emit(lastOff, lastLen, raCrlf);
+    } else {
+      emit(lastOff, lastLen, raWrapped);
+      emit(line_.size(), 0, raCrlf);
+    }
+  }
+
+ private:
+  std::string_view CharAt(const WrapMap& m, std::string_view rest, int k) const {
+    if (m.Code(k) == kEnd) return {};
+    return rest.substr(m.CharStart(k), m.CharEnd(k) - m.CharStart(k));
+  }
+  bool IsLast(const WrapMap& m, int k) const { return m.Complete() && k >= m.Width(); }
+
+  int Cut(const WrapMap& m, std::string_view rest) const {
+    const int w = s_.Width;
+    int k = w;
+    if (m.Code(k) == kLead) {
+      --k;
+    } else if (!plain_ && opt_->WordBreak() && !(m.Complete() && m.Width() <= w)) {
+      k = WordBreakCut(m, k);
+    }
+    if (!plain_ && opt_->FollowPunctuation()) {
+      while (k < w + 2 && InCharSet(opt_->PunctuationStr(), CharAt(m, rest, k + 1)))
+        k += m.Code(k + 1) == kLead ? 2 : 1;
+    }
+    if (!plain_ && opt_->Leading() && !IsLast(m, k)) k = LeadingCut(m, rest, k);
+    return k;
+  }
+
+  int WordBreakCut(const WrapMap& m, int k0) const {
+    const int limit = s_.Width / 3;
+    int k = k0;
+    auto breaks = [&](int c) { return c == kDelim || c == kFill || c == kTrail; };
+    while (!breaks(m.Code(k)) && k > limit) k = m.CharBegin(k);
+    return k <= limit ? k0 : k;
+  }
+
+  int LeadingCut(const WrapMap& m, std::string_view rest, int k) const {
+    const int limit = (s_.Width / 5) * 4;
+    const std::string& lead = opt_->LeadStr();
+    const std::string& follow = opt_->FollowStr();
+    while (k > limit && InCharSet(lead, CharAt(m, rest, k))) k = m.CharBegin(k);
+    const bool twoMore = !m.Complete() || m.Width() - k >= 2;
+    if (twoMore && InCharSet(follow, CharAt(m, rest, k + 1))) {
+      while (k > limit &&
+             (InCharSet(lead, CharAt(m, rest, k)) || InCharSet(follow, CharAt(m, rest, k + 1))))
+        k = m.CharBegin(k);
+    }
+    return k;
+  }
+
+  // One map per thread, reused for every cut so that cutting allocates
+  // nothing once it has warmed up.
+  static WrapMap& Map() {
+    thread_local WrapMap map;
+    return map;
+  }
+
+  std::string_view line_;
+  const TWrapSettings& s_;
+  const TEditorWrapOption* opt_;
+  bool plain_;
+};
+
+}  // namespace
+
+void CutLine(std::string_view line, const TWrapSettings& settings, std::vector<TSplitRow>& out) {
+  if (!settings.WordWrap) {
+    out.push_back({std::string(line), raCrlf});
+    return;
+  }
+  LineCutter(line, settings).Run([&](std::size_t off, std::size_t len, TRowAttribute ra) {
+    out.push_back({std::string(line.substr(off, len)), ra});
+  });
+}
+
+int CountWrappedRows(std::string_view line, const TWrapSettings& settings) {
+  if (!settings.WordWrap) return 1;
+  int n = 0;
+  LineCutter(line, settings).Run([&](std::size_t, std::size_t, TRowAttribute) { ++n; });
+  return n;
+}
+
+int WrapDisplayWidth(std::string_view line, const TWrapSettings& settings) {
+  int c = 0;
+  for (std::size_t i = 0; i < line.size(); i += CharLengthAt(line, i)) {
+    if (line[i] == '\t')
+      c += 1 + TabFill(c, settings);
+    else
+      c += static_cast<int>(CharLengthAt(line, i));
+  }
+  return c;
+}
+
+std::vector<TSplitRow> SplitIntoRows(std::string_view text, const TWrapSettings& settings) {
+  const std::size_t nul = text.find('\0');
+  if (nul != std::string_view::npos) text = text.substr(0, nul);
+  std::vector<TSplitRow> rows;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    CutLine(text.substr(start, end - start), settings, rows);
+    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++end;
+    start = end + 1;
+  }
+  return rows;
+}
+
+}  // namespace qv

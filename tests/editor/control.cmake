@@ -1,0 +1,10 @@
+# Tests of the editor control.
+qv_add_test(editor_column_map_test SOURCES column_map_test.cpp LIBS editor)
+qv_add_test(editor_caret_test SOURCES editor_caret_test.cpp LIBS editor)
+qv_add_test(editor_selection_test SOURCES editor_selection_test.cpp LIBS editor)
+qv_add_test(editor_editing_test SOURCES editor_editing_test.cpp LIBS editor)
+qv_add_test(editor_clipboard_test SOURCES editor_clipboard_test.cpp LIBS editor)
+qv_add_test(editor_mouse_test SOURCES editor_mouse_test.cpp LIBS editor)
+qv_add_test(editor_lines_test SOURCES editor_lines_test.cpp LIBS editor)
+qv_add_test(editor_files_test SOURCES editor_files_test.cpp LIBS editor)
+qv_add_test(editor_wrap_equivalence_test SOURCES editor_wrap_equivalence_test.cpp LIBS editor)

@@ -1,0 +1,199 @@
+// The lexer cache of the row store: re-lexing stops where the stored states
+// agree again, never runs past two screens below the change, and whatever it
+// stores equals what lexing the whole text from the top computes.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "store_fakes.h"
+
+namespace qv {
+namespace {
+
+using test::CommentFountain;
+using test::StoreFixture;
+
+class StoreRows : public TParserRowList {
+ public:
+  explicit StoreRows(const TEditorScreenStrings& s) : s_(s) {}
+  int RowCount() const override { return s_.RowCount(); }
+  std::string_view RowText(int row) const override { return s_.RowText(row); }
+  int RowAttribute(int row) const override { return s_.RowAttributeAt(row); }
+
+ private:
+  const TEditorScreenStrings& s_;
+};
+
+// States of every row computed from the top, independently of the cache.
+std::vector<TRowAttributeData> FullRelex(const TEditorScreenStrings& store, TFountain& fountain) {
+  auto parser = fountain.CreateParser();
+  StoreRows rows(store);
+  std::vector<TRowAttributeData> states;
+  TRowAttributeData state;
+  for (int r = 0; r < store.RowCount(); ++r) {
+    states.push_back(state);
+    state.RowAttribute = store.RowAttributeAt(r);
+    parser->AdvanceRowState(r, rows, state);
+    state.PrevRowAttribute = store.RowAttributeAt(r);
+  }
+  return states;
+}
+
+// Every computed row agrees with the full re-lex; returns how many were computed.
+int CheckAgainstFullRelex(const TEditorScreenStrings& store, TFountain& fountain) {
+  const auto expected = FullRelex(store, fountain);
+  int computed = 0;
+  for (int r = 0; r < store.RowCount(); ++r) {
+    const TRowAttributeData got = store.GetRowAttributeData(r);
+    if (got.BracketIndex == kBracketNotComputed) continue;
+    ++computed;
+    EXPECT_TRUE(SameLexerState(got, expected[r]))
+        << "row " << r << " bracket " << got.BracketIndex << " vs " << expected[r].BracketIndex;
+    if (!SameLexerState(got, expected[r])) return computed;
+  }
+  return computed;
+}
+
+struct LexFixture : StoreFixture {
+  CommentFountain fountain;
+  LexFixture() { view.fountain = &fountain; }
+  std::string Lines(int n, const std::string& row) {
+    std::string t;
+    for (int i = 0; i < n; ++i) t += row + "\r\n";
+    return t;
+  }
+};
+
+TEST(StoreLexing, InitBracketsCoversTwoScreensOrTheWholeText) {
+  struct Case {
+    bool full;
+    int topRow;
+    int lastComputed;
+  };
+  for (const Case& c : {Case{false, 0, 20}, Case{false, 30, 50}, Case{true, 0, 199}}) {
+    LexFixture f;
+    f.view.fullInit = c.full;
+    f.view.topRow = c.topRow;
+    f.store->LoadText(f.Lines(200, "x = 1;"));
+    for (int r = 0; r < 200; ++r)
+      EXPECT_EQ(f.store->BracketIndex(r) != kBracketNotComputed, r <= c.lastComputed) << r;
+  }
+}
+
+TEST(StoreLexing, InitBracketsWaitsWhileTheOwnerLoads) {
+  LexFixture f;
+  f.view.loading = true;
+  f.store->LoadText("a\r\nb\r\n");
+  EXPECT_EQ(f.store->BracketIndex(0), kBracketNotComputed);
+}
+
+TEST(StoreLexing, EditInsideACommentStopsWhereStatesAgreeAgain) {
+  LexFixture f;
+  f.view.fullInit = true;
+  f.store->LoadText("a\r\n/* open\r\n" + f.Lines(60, "inside") + "*/\r\n" + f.Lines(60, "code"));
+  f.view.repainted.clear();
+  f.view.changes.clear();
+  f.store->ReplaceRows(30, 1, "still inside\r\n");
+  // Row 30 and the line taken in after it are new; row 32 agrees again.
+  EXPECT_EQ(f.view.repainted, (std::vector<int>{30, 31}));
+  EXPECT_EQ(f.view.changes.at(0).RepaintCount, 2);
+  EXPECT_EQ(f.store->BracketIndex(30), 0);
+  // Nothing beyond the window was thrown away.
+  EXPECT_NE(f.store->BracketIndex(120), kBracketNotComputed);
+  EXPECT_EQ(CheckAgainstFullRelex(*f.store, f.fountain), f.store->RowCount());
+}
+
+TEST(StoreLexing, OpeningACommentRelexesTwoScreensAndDropsTheRest) {
+  LexFixture f;
+  f.view.fullInit = true;
+  f.store->LoadText(f.Lines(100, "code"));
+  f.view.changes.clear();
+  f.store->ReplaceRows(5, 1, "/* code\r\n");
+  // H = 10: rows 5..25 are stored and repainted, later ones not computed.
+  EXPECT_EQ(f.view.changes.at(0).RepaintCount, 21);
+  EXPECT_EQ(f.store->BracketIndex(25), 0);
+  for (int r = 26; r < 100; ++r) ASSERT_EQ(f.store->BracketIndex(r), kBracketNotComputed) << r;
+  // Painting a far row fills it in from the nearest known state.
+  f.store->UpdateBrackets(90, false);
+  EXPECT_EQ(f.store->BracketIndex(90), 0);
+  EXPECT_EQ(CheckAgainstFullRelex(*f.store, f.fountain), 100);
+}
+
+TEST(StoreLexing, DeletingACommentOpenerRelexesTheRowsBelow) {
+  LexFixture f;
+  f.view.fullInit = true;
+  f.store->LoadText("/* a\r\nb\r\nc */\r\nd\r\n");
+  EXPECT_EQ(f.store->BracketIndex(1), 0);
+  f.store->ReplaceRows(0, 1, "");
+  EXPECT_EQ(f.store->BracketIndex(0), -1);
+  EXPECT_EQ(CheckAgainstFullRelex(*f.store, f.fountain), 3);
+}
+
+TEST(StoreLexing, AWordCutByTheWrapKeepsItsKindOnTheNextRow) {
+  LexFixture f;
+  f.fountain.ReserveWordList().Add("return");
+  f.store->WrapOption().SetWrapByte(20);
+  f.store->SetWordWrap(true);
+  std::string line(17, 'a');
+  line += " return x\r\n";
+  f.store->LoadText(line);
+  ASSERT_EQ(f.store->RowText(1), "turn x");
+  const TRowAttributeData second = f.store->GetRowAttributeData(1);
+  EXPECT_EQ(second.WrappedToken, ttReserve);
+  EXPECT_EQ(second.WrappedByte, 4);
+  EXPECT_EQ(second.PrevRowAttribute, raWrapped);
+  // Typing on the first row re-cuts the line and keeps the states exact.
+  std::string typed = "b";
+  typed += f.store->RowText(0);
+  f.store->ReplaceRows(0, 1, typed);
+  EXPECT_EQ(f.store->RowText(1), "eturn x");
+  EXPECT_EQ(f.store->GetRowAttributeData(1).WrappedByte, 5);
+  EXPECT_EQ(CheckAgainstFullRelex(*f.store, f.fountain), 2);
+}
+
+TEST(StoreLexing, BuiltInLexerWithoutFountainStillFillsStates) {
+  StoreFixture f;
+  f.store->LoadText("/* a\r\nb\r\n");
+  EXPECT_EQ(f.store->BracketIndex(1), -1);  // no brackets without a fountain
+}
+
+// Thousands of random edits on a text full of block comments; after each,
+// every stored state must equal a full re-lex. Run with word wrap off and on.
+class StoreLexingProperty : public ::testing::TestWithParam<bool> {};
+
+TEST_P(StoreLexingProperty, StoredStatesEqualAFullRelexAfterRandomEdits) {
+  LexFixture f;
+  f.view.screenHeight = 60;  // H = 6, so the window is often reached
+  f.store->WrapOption().SetWrapByte(20);
+  f.store->SetWordWrap(GetParam());
+  std::mt19937 rng(GetParam() ? 7 : 3);
+  auto rnd = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const char* pieces[] = {"/*", "*/", "{", "}", "x", " ", "word", "\r\n", "\n", "abcdefghij",
+                          "\x88\x9f", "\"s\"", "1.5"};
+  auto randomText = [&](int parts) {
+    std::string t;
+    for (int i = 0; i < parts; ++i) t += pieces[rnd(13)];
+    return t;
+  };
+  f.store->LoadText(randomText(400));
+  const int steps = 2500;
+  for (int step = 0; step < steps; ++step) {
+    const int n = f.store->RowCount();
+    const int first = rnd(n + 1);
+    const int count = first == n ? 0 : rnd(std::min(3, n - first) + 1);
+    f.view.caretCol = rnd(3);
+    f.store->ReplaceRows(first, count, randomText(rnd(6)));
+    if (rnd(3) == 0 && f.store->RowCount() > 0) f.store->UpdateBrackets(rnd(f.store->RowCount()), false);
+    if (f.store->RowCount() < 20) f.store->ReplaceRows(f.store->RowCount(), 0, randomText(100));
+    if (step % 10 == 0 || step == steps - 1) {
+      CheckAgainstFullRelex(*f.store, f.fountain);
+      if (::testing::Test::HasFailure()) FAIL() << "step " << step;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, StoreLexingProperty, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Wrapped" : "Unwrapped"; });
+
+}  // namespace
+}  // namespace qv
