@@ -1,0 +1,38 @@
+#!/bin/sh
+# Runs the six benchmark programs with krs, duk and mujs side by side and
+# prints time, peak memory and krs's ratio to the faster peer.
+#   bench/script/compare.sh [path/to/krs]
+# Installs duktape and mujs (Debian packages) when they are missing.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+krs=${1:-$here/../../build/krs}
+[ -x "$krs" ] || { echo "krs not found at $krs (build target krs first)" >&2; exit 1; }
+for tool in duk mujs; do
+  if ! command -v $tool >/dev/null 2>&1; then
+    pkg=$tool; [ $tool = duk ] && pkg=duktape
+    if [ "$(id -u)" = 0 ]; then apt-get install -y $pkg >/dev/null; else sudo apt-get install -y $pkg >/dev/null; fi
+  fi
+done
+tmp=$(mktemp)
+trap 'rm -f "$tmp"' EXIT
+measure() {  # prints "seconds kilobytes", or "- -" after the timeout (TIMEOUT seconds, default 120)
+  if /usr/bin/time -o "$tmp" -f "%e %M" timeout "${TIMEOUT:-120}" "$@" >/dev/null 2>&1; then
+    tail -n 1 "$tmp"
+  else
+    echo "- -"
+  fi
+}
+printf "%-9s %16s %16s %16s %8s %8s\n" program "krs s/MB" "duk s/MB" "mujs s/MB" "t-ratio" "m-ratio"
+for p in fib loop sort strings objects concat; do
+  f=$here/programs/$p.js
+  set -- $(measure "$krs" "$f"); kt=$1; km=$2
+  set -- $(measure duk "$f"); dt=$1; dm=$2
+  set -- $(measure mujs "$f"); mt=$1; mm=$2
+  awk -v p=$p -v kt=$kt -v km=$km -v dt=$dt -v dm=$dm -v mt=$mt -v mm=$mm 'BEGIN {
+    best = (dt == "-") ? mt : (mt == "-" || dt + 0 < mt + 0) ? dt : mt
+    bestm = (dm == "-") ? mm : (mm == "-" || dm + 0 < mm + 0) ? dm : mm
+    tr = (best == "-" || best + 0 == 0) ? "-" : sprintf("%.2f", kt / best)
+    mr = (bestm == "-") ? "-" : sprintf("%.2f", km / bestm)
+    printf "%-9s %9s/%-6.1f %9s/%-6.1f %9s/%-6.1f %8s %8s\n", p, kt, km / 1024, dt, (dm == "-" ? 0 : dm / 1024), mt, (mm == "-" ? 0 : mm / 1024), tr, mr
+  }'
+done

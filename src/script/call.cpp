@@ -1,0 +1,307 @@
+// Calls, member access and object creation.
+#include "builtins.h"
+#include "engine.h"
+#include "operators.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kMaxCallDepth = 1000;
+
+[[noreturn]] void ThrowCallError() {
+  throw EJThrow("ECallError", "call function error,need function or object");
+}
+
+std::string IndexText(const TJValueList& args) {
+  return args.empty() ? std::string() : ToString(args[args.count() - 1]);
+}
+
+}  // namespace
+
+TJValue TJEngine::WrapTemporary(const TJValue& v) {
+  switch (v.kind()) {
+    case vtString: return factory_.Create<TJStringObject>(TJValueList({v}));
+    case vtRegExp: return factory_.Create<TJRegExpObject>(TJValueList({v}));
+    case vtInteger:
+    case vtDouble:
+    case vtBool: return factory_.Create<TJNumberObject>(TJValueList({v}));
+    default: return v;
+  }
+}
+
+TJValue TJEngine::ToObjectValue(const TJValue& v) {
+  if (v.kind() == vtBool) return factory_.Create<TJBooleanObject>(TJValueList({v}));
+  if (v.isObject()) return v;
+  TJValue w = WrapTemporary(v);
+  return w.isObject() ? w : TJValue::Null();
+}
+
+TJValue TJEngine::MemberRead(const TJValue& v, TJName name, bool deleteMode) {
+  const TJNames& n = TJNames::get();
+  if (v.isObject()) {
+    TJObject* o = v.object();
+    if (deleteMode) return TJValue::Bool(o->RemoveKey(*name));
+    if (name == n.prototype) return TJValue::Object(factory_.Prototype(o->className()));
+    TJValue out;
+    o->GetMember(*name, false, out, nullptr);
+    return out;
+  }
+  if (IJFunction* f = v.function()) {
+    if (f->kind() == fkModule) {
+      TJValue out;
+      if (root_->Namespace(f->name())->Lookup(name, out)) return out;
+      throw EJThrow("ENameError", "member error " + *name);
+    }
+    if (f->kind() == fkScript || f->kind() == fkClass) {
+      if (name == n.prototype) return TJValue::Object(factory_.Prototype(f->name()));
+      if (name == n.call || name == n.apply) {
+        auto* copy = new IJFunction(*f);
+        copy->setCallMode(name == n.call ? cmCall : cmApply);
+        return TJValue::Function(copy);
+      }
+    }
+    throw EJThrow("ENameError", "member error " + *name);
+  }
+  TJValue temp = WrapTemporary(v);
+  if (!temp.isObject()) throw EJThrow("ENameError", "member error " + *name);
+  if (deleteMode) return TJValue::Bool(false);
+  TJValue out;
+  temp.object()->GetMember(*name, false, out, nullptr);
+  return out;
+}
+
+void TJEngine::MemberWrite(const TJValue& v, TJName name, const TJValue& value) {
+  const TJNames& n = TJNames::get();
+  if (v.isObject()) {
+    TJObject* o = v.object();
+    if (name == n.prototype && (value.isObject() || value.isNull())) {
+      if (!factory_.SetPrototype(o->className(), value))
+        throw EJThrow("ENameError", "prototype assign error " + o->className());
+      return;
+    }
+    o->PutMember(*name, value, nullptr);
+    return;
+  }
+  if (IJFunction* f = v.function()) {
+    if (f->kind() == fkModule) {
+      TJGlobalSymbolTable* ns = root_->Namespace(f->name());
+      if (!ns->Assign(name, value)) ns->DefineLocal(name, value);
+      return;
+    }
+    if (name == n.prototype && (f->kind() == fkScript || f->kind() == fkClass)) {
+      if (!factory_.SetPrototype(f->name(), value))
+        throw EJThrow("ENameError", "prototype assign error " + f->name());
+      return;
+    }
+  }
+  throw EJThrow("ENameError", "member assign error " + *name);
+}
+
+TJValue TJEngine::CallOrIndex(const TJValue& callee, TJValueList& args, TJObject* self) {
+  if (callee.isFunction()) {
+    TJValue result;
+    CallFunction(callee, args, result, self);
+    return result;
+  }
+  TJValue holder = callee.isString() ? WrapTemporary(callee) : callee;
+  TJObject* o = holder.object();
+  if (!o) ThrowCallError();
+  TJValue out;
+  if (args.count() < 2) {
+    if (!args.empty() && o->GetItemFast(args[0], out)) return out;
+    o->GetMember(IndexText(args), true, out, nullptr);
+  } else {
+    o->GetMember(IndexText(args), true, out, &args);
+  }
+  return out;
+}
+
+void TJEngine::IndexedWrite(const TJValue& target, TJValueList& args, const TJValue& value) {
+  if (TJObject* o = target.object()) {
+    if (args.count() == 1 && o->PutItemFast(args[0], value)) return;
+    o->PutMember(IndexText(args), value, args.count() >= 2 ? &args : nullptr);
+    return;
+  }
+  if (target.isFunction()) {
+    TJValueList withValue = args;
+    withValue.add(value);
+    TJValue ignored;
+    CallFunction(target, withValue, ignored, ThisObject());
+    return;
+  }
+  ThrowCallError();
+}
+
+TJValue TJEngine::EvalCall(const CExpr* e) {
+  TJValue callee = Eval(e->a);
+  if (!callee.isFunction() && !callee.isObject() && !callee.isString()) ThrowCallError();
+  TJArgsLease lease(*this);
+  EvalArgs(e, lease.list);
+  return CallOrIndex(callee, lease.list, callee.isFunction() ? ThisObject() : nullptr);
+}
+
+TJValue TJEngine::EvalMethodCall(const CExpr* e) {
+  const TJValue raw = Eval(e->a);
+  const TJValue object = raw.isFunction() ? raw : ToObjectValue(raw);
+  TJName name = e->b->name;
+  TJObject* o = object.object();
+  if (o) {
+    if (TJNativeMethod m = o->DirectMethod(*name)) {
+      TJArgsLease lease(*this);
+      EvalArgs(e, lease.list);
+      TJValue result;
+      m(*o, lease.list, result);
+      return result;
+    }
+  }
+  TJValue member = MemberRead(o ? object : raw, name, false);
+  TJArgsLease lease(*this);
+  EvalArgs(e, lease.list);
+  if (member.isFunction()) {
+    TJValue result;
+    CallFunction(member, lease.list, result, o);
+    return result;
+  }
+  if (member.isObject() || member.isString()) return CallOrIndex(member, lease.list, nullptr);
+  ThrowCallError();
+}
+
+TJValue TJEngine::MakeScriptFunction(const CFunc* f, const std::shared_ptr<TJFunctionSymbolTable>& scope) {
+  auto* fn = new IJFunction(f->name ? *f->name : std::string(), fkScript);
+  TJValue value = TJValue::Function(fn);
+  fn->setDeclaration(f->decl);
+  fn->setScope(scope);
+  fn->setEngineData(const_cast<CFunc*>(f));
+  return value;
+}
+
+TJValue TJEngine::MakeFunctionFromDecl(const CFunc* f) {
+  return MakeScriptFunction(f, root_->DeclarationScope(f->enclosing, f->decl));
+}
+
+void TJEngine::CallFunction(const TJValue& function, TJValueList& args, TJValue& result, TJObject* self) {
+  IJFunction* f = function.function();
+  if (!f) ThrowCallError();
+  switch (f->kind()) {
+    case fkNative: {
+      TJObject* owner = f->owner() ? f->owner() : self;
+      if (!owner || !f->native()) return;
+      TJValue keep = TJValue::Object(owner);
+      f->native()(*owner, args, result);
+      return;
+    }
+    case fkScript: {
+      TJValue keep = function;
+      CallScript(f, args, result, self);
+      return;
+    }
+    default: throw EJThrow("ECallError", "not support function type");
+  }
+}
+
+void TJEngine::CallScript(IJFunction* f, TJValueList& args, TJValue& result, TJObject* self) {
+  const CFunc* cf = static_cast<const CFunc*>(f->engineData());
+  if (!cf) return;
+  if (callDepth_ >= kMaxCallDepth) throw EJThrow("ECallError", "too deep recursion - " + f->name());
+  if (f->owner()) self = f->owner();
+  const TJNames& n = TJNames::get();
+  TJValueList* list = &args;
+  TJValueList shifted;
+  TJValue argsArray;
+  TJValue thisHolder;
+  if (f->callMode() == cmCall || f->callMode() == cmApply) {
+    thisHolder = ToObjectValue(args.at(0));
+    self = thisHolder.object();
+    if (f->callMode() == cmCall) {
+      shifted.items().assign(args.items().begin() + (args.empty() ? 0 : 1), args.items().end());
+      list = &shifted;
+    } else if (args.count() >= 2) {
+      TJObject* a = args[1].object();
+      if (!a || !a->Items()) throw EJThrow("ETypeError", f->name() + ".apply arguments error");
+      argsArray = args[1];
+      list = a->Items();
+    } else {
+      list = &shifted;
+    }
+  }
+  TJValue selfHolder = TJValue::Object(self);
+  TJActivation activation(f->scope().get(), self);
+  if (f->hasCaptured()) activation.Seed(*f->captured());
+  if (cf->usesArguments) {
+    if (!argsArray.isObject()) argsArray = TJMakeArray(factory_, list->items());
+    argsArray.object()->PutMember(*n.callee, TJValue::Function(f), nullptr);
+    activation.DefineLocal(n.arguments, argsArray);
+  }
+  const TJValueList& actual = argsArray.isObject() && argsArray.object()->Items() ? *argsArray.object()->Items() : *list;
+  for (size_t i = 0; i < cf->params.size(); ++i) activation.DefineLocal(cf->params[i], actual.at(static_cast<int>(i)));
+  TJLocalSymbolTable* savedScope = scope_;
+  const int savedLine = currentLine_;
+  scope_ = &activation;
+  ++callDepth_;
+  Completion c;
+  try {
+    c = ExecList(cf->body, 0);
+  } catch (...) {
+    scope_ = savedScope;
+    --callDepth_;
+    throw;
+  }
+  scope_ = savedScope;
+  --callDepth_;
+  currentLine_ = savedLine;
+  if (c == kReturn) {
+    result = std::move(returnValue_);
+    returnValue_.clear();
+  } else {
+    result.clear();
+  }
+}
+
+TJValue TJEngine::CreateObject(std::string_view className, const TJValueList& args) {
+  TJName name = TJIntern(className);
+  TJValue found;
+  const bool exists = scope_->Lookup(name, found);
+  IJFunction* f = exists ? found.function() : nullptr;
+  if (f && f->kind() == fkScript) {
+    TJValue object = factory_.Create<TJObject>();
+    object.object()->setClassName(f->name());
+    object.object()->PutMember(*TJNames::get().constructor, found, nullptr);
+    TJValueList copy = args;
+    TJValue ignored;
+    CallFunction(found, copy, ignored, object.object());
+    return object;
+  }
+  if (f && f->kind() == fkClass) return CreateFromClass(f, args);
+  if (factory_.FindClass(className)) return factory_.CreateObject(className, args);
+  if (f) throw EJThrow("ENameError", "create object constructor error " + std::string(className));
+  throw EJThrow("ENameError", "create object error " + std::string(className));
+}
+
+TJValue TJEngine::CreateFromClass(IJFunction* cls, const TJValueList& args) {
+  const CStmt* cs = static_cast<const CStmt*>(cls->engineData());
+  TJValue object = cs->parent ? CreateObject(*cs->parent, args) : factory_.Create<TJObject>();
+  TJObject* o = object.object();
+  if (!o) throw EJThrow("ENameError", "create object constructor error " + cls->name());
+  o->setClassName(cls->name());
+  for (const CStmt* m : cs->alt) {
+    const CStmt* decl = m->kind == skVar && !m->body.empty() ? m->body[0] : m;
+    if (decl->kind == skFunction) {
+      TJValue fn = MakeScriptFunction(decl->func, root_->DeclarationScope(cs->src, decl->src));
+      fn.function()->setOwner(o);
+      if (decl->func->name) o->PutMember(*decl->func->name, fn, nullptr);
+    } else if (decl->kind == skDeclarator && decl->name) {
+      o->PutMember(*decl->name, decl->expr ? Eval(decl->expr) : TJValue::Null(), nullptr);
+    }
+  }
+  const TJValue* ctor = o->members().find(cls->name());
+  if (ctor && ctor->function() && ctor->function()->kind() == fkScript) {
+    TJValue c = *ctor;
+    TJValueList copy = args;
+    TJValue ignored;
+    CallFunction(c, copy, ignored, o);
+  }
+  return object;
+}
+
+}  // namespace qv

@@ -1,0 +1,221 @@
+// TJEngine: runs compiled macro programs. Owns the parser, the object
+// factory, the root scope and the shared Global, RegExp and WScript objects,
+// and reports output, input requests and errors through hooks.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compiled.h"
+#include "exceptions.h"
+#include "factory.h"
+#include "function.h"
+#include "object.h"
+#include "scope.h"
+#include "value.h"
+
+namespace qv {
+
+class TJParser;
+class TJGlobalObject;
+
+// What a dialog request asks the host for (alert, confirm, prompt, textArea,
+// msgBox). The host fills the answer fields.
+struct TJDialogRequest {
+  enum Kind { dkAlert, dkConfirm, dkPrompt, dkTextArea, dkMsgBox } kind = dkAlert;
+  std::string text;
+  std::string defaultText;
+  std::string caption;
+  int flags = 0;
+  // Answers.
+  bool accepted = false;  // OK chosen (confirm, prompt, textArea)
+  std::string result;     // text of prompt / textArea
+  int button = 1;         // msgBox: 1 OK, 2 Cancel, ..., 6 Yes, 7 No
+};
+
+struct TJEngineHooks {
+  std::function<void(TJObject*)> onNewObject;
+  std::function<void(std::string_view)> onStdout;
+  std::function<void(std::string_view)> onStderr;
+  std::function<void(int line, std::string_view text)> onError;
+  // Reads input: count is the wanted number of characters or -1, line asks
+  // for a whole line. Returns false on failure.
+  std::function<bool(int count, bool line, std::string& text)> onStdin;
+  std::function<void()> onRun;
+  std::function<void()> onDone;
+  std::function<void(bool& abort)> onStep;
+  std::function<void(bool& abort)> onDoEvents;
+  std::function<void(TJDialogRequest&)> onDialog;
+};
+
+class TJEngine {
+ public:
+  TJEngine();
+  ~TJEngine();
+  TJEngine(const TJEngine&) = delete;
+  TJEngine& operator=(const TJEngine&) = delete;
+
+  // Compiles source text (code-page-932 bytes). False after an error
+  // (reported through the hooks) or for a text without statements.
+  bool Compile(std::string_view source);
+  // Compiles a file, optionally through the ".krc" tree cache.
+  bool CompileFile(const std::string& fileName, bool useTreeCache = false);
+  // Runs the compiled program; returns the exit code.
+  int Run(const std::vector<TJValue>& arguments = {});
+  void Clear();
+  // Asks the running script to stop before its next statement (safe to call
+  // from another thread).
+  void Abort() { abortRequested_ = true; }
+
+  void RegisterClass(std::string name, TJObjectCreator create, bool makesGlobalInstance = true);
+
+  // Calling convention for script and native functions.
+  void CallFunction(const TJValue& function, TJValueList& args, TJValue& result, TJObject* self);
+  TJValue CreateObject(std::string_view className, const TJValueList& args);
+  TJValue EvaluateCode(std::string_view code, TJObject* self);
+  void CallHandler(const TJValue& handler, TJValueList& args, TJValue& result, TJObject* self);
+  // One step of the event loop (also the script's doEvents()).
+  bool EventStep();
+  void ReportError(const std::string& text);
+
+  TJEngineHooks& hooks() { return hooks_; }
+  TJObjectFactory& factory() { return factory_; }
+  TJRootSymbolTable& root() { return *root_; }
+  TJParser& parser() { return *parser_; }
+  TJGlobalObject& global() { return *global_; }
+  TJObject* regexpObject() { return regexp_.object(); }
+  int currentLine() const { return currentLine_; }
+  bool running() const { return running_; }
+  bool executed() const { return executed_; }
+  const std::string& scriptFileName() const { return scriptFileName_; }
+  bool isConsole = false;
+  // Text of the last error report.
+  const std::string& lastError() const { return lastError_; }
+
+  // Evaluator internals used by the execution files.
+  enum Completion : uint8_t { kNormal, kBreak, kContinue, kReturn };
+  Completion ExecList(const CList& list, int flags);
+  TJValue Eval(const CExpr* e);
+  TJLocalSymbolTable* scope() const { return scope_; }
+
+ private:
+  friend class TJEngineAccess;
+  struct SwitchContext;
+
+  Completion ExecStatement(const CStmt* s, int flags);
+  Completion ExecModule(const CStmt* s);
+  Completion ExecIf(const CStmt* s, int flags);
+  Completion ExecWhile(const CStmt* s);
+  Completion ExecDo(const CStmt* s);
+  Completion ExecFor(const CStmt* s);
+  Completion ExecForIn(const CStmt* s);
+  Completion ExecTry(const CStmt* s, int flags);
+  Completion ExecWith(const CStmt* s, int flags);
+  Completion ExecSwitch(const CStmt* s);
+  Completion ExecCase(const CStmt* s, SwitchContext& ctx);
+  Completion ExecReturn(const CStmt* s);
+  void ExecDeclarator(const CStmt* s, int flags);
+  void ExecFunctionStatement(const CStmt* s);
+  void ExecClassStatement(const CStmt* s);
+  void ExecThrow(const CStmt* s);
+  void DefineCatchVariable(const CStmt* s, const EJRuntimeError& e);
+  bool CaseMatches(const TJValue& caseValue, const TJValue& switchValue);
+  void ForInAssign(TJName var, const TJValue& value);
+
+  // Expressions.
+  TJValue EvalIdentifier(const CExpr* e);
+  TJValue EvalAssign(const CExpr* e);
+  TJValue EvalCompound(const CExpr* e);
+  TJValue EvalIncDec(const CExpr* e);
+  TJValue EvalCall(const CExpr* e);
+  TJValue EvalMethodCall(const CExpr* e);
+  TJValue EvalMemberExpr(const CExpr* e, bool deleteMode);
+  TJValue EvalObjectLiteral(const CExpr* e);
+  TJValue EvalArrayLiteral(const CExpr* e);
+  TJValue EvalNew(const CExpr* e);
+  TJValue EvalTypeof(const CExpr* e);
+  TJValue EvalDelete(const CExpr* e);
+  TJValue EvalBinary(const CExpr* e);
+  TJValue EvalDeclarationMode(const CExpr* e);
+  void EvalArgs(const CExpr* e, TJValueList& out);
+  void AssignTo(const CExpr* target, const TJValue& value);
+  void AssignIdentifier(TJName name, const TJValue& value);
+  TJObject* ThisObject() const;
+
+  // Members and calls.
+  TJValue MemberRead(const TJValue& v, TJName name, bool deleteMode);
+  void MemberWrite(const TJValue& v, TJName name, const TJValue& value);
+  TJValue CallOrIndex(const TJValue& callee, TJValueList& args, TJObject* self);
+  void IndexedWrite(const TJValue& target, TJValueList& args, const TJValue& value);
+  TJValue ToObjectValue(const TJValue& v);
+  TJValue MakeScriptFunction(const CFunc* f, const std::shared_ptr<TJFunctionSymbolTable>& scope);
+  TJValue MakeFunctionFromDecl(const CFunc* f);
+  void CallScript(IJFunction* f, TJValueList& args, TJValue& result, TJObject* self);
+  TJValue CreateFromClass(IJFunction* cls, const TJValueList& args);
+  TJValue WrapTemporary(const TJValue& v);
+
+  // Run helpers.
+  void StartModuleScope(const CStmt* s, TJGlobalSymbolTable* ns);
+  void ReportRunError(const std::exception& e);
+  void ResetShared();
+
+  TJEngineHooks hooks_;
+  std::unique_ptr<TJParser> parser_;
+  TJObjectFactory factory_;
+  std::unique_ptr<TJRootSymbolTable> root_;
+  TJLocalSymbolTable* scope_ = nullptr;
+  TJCompiled compiled_;
+  CList program_;
+  TJGlobalObject* global_ = nullptr;
+  TJValue globalValue_;
+  TJValue regexp_;
+  TJValue wscript_;
+  TJValue returnValue_;
+  bool executed_ = false;
+  std::atomic<bool> abortRequested_{false};  // may be set from another thread
+  bool running_ = false;
+  bool compiledOk_ = false;
+  int currentLine_ = -1;
+  int callDepth_ = 0;
+  bool declarationMode_ = false;
+  std::string scriptFileName_;
+  std::string lastError_;
+  std::vector<std::string> evalSources_;
+  // Spare argument vectors: a call borrows one instead of allocating.
+  std::vector<std::vector<TJValue>> argPool_;
+  friend class TJArgsLease;
+};
+
+// An argument list borrowed from the engine's pool for one call.
+class TJArgsLease {
+ public:
+  explicit TJArgsLease(TJEngine& engine) : engine_(engine) {
+    if (!engine.argPool_.empty()) {
+      list.items() = std::move(engine.argPool_.back());
+      engine.argPool_.pop_back();
+    }
+  }
+  ~TJArgsLease() {
+    list.items().clear();
+    if (engine_.argPool_.size() < 64) engine_.argPool_.push_back(std::move(list.items()));
+  }
+  TJArgsLease(const TJArgsLease&) = delete;
+  TJArgsLease& operator=(const TJArgsLease&) = delete;
+  TJValueList list;
+
+ private:
+  TJEngine& engine_;
+};
+
+// Names used by the evaluator, interned once.
+struct TJNames {
+  TJName arguments, callee, prototype, constructor, call, apply, length, main;
+  static const TJNames& get();
+};
+
+}  // namespace qv

@@ -1,0 +1,98 @@
+// The object factory: registered native classes, prototypes, and the list of
+// every live script object (so clearing the engine can free reference cycles).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "hash.h"
+#include "object.h"
+#include "value.h"
+
+namespace qv {
+
+class TJEngine;
+
+using TJObjectCreator = TJObject* (*)(TJObjectFactory& factory);
+
+struct TJClassInfo {
+  std::string name;
+  TJObjectCreator create = nullptr;
+  bool makesGlobalInstance = true;
+};
+
+template <class T>
+TJObject* TJCreateInstance(TJObjectFactory& factory) {
+  return new T(&factory);
+}
+
+// Plain prototype object of a class name: no base methods, no fallback.
+class TJPrototypeObject : public TJObject {
+ public:
+  explicit TJPrototypeObject(TJObjectFactory* factory);
+  void RegisterMembers() override {}
+};
+
+class TJObjectFactory {
+ public:
+  explicit TJObjectFactory(TJEngine* engine = nullptr) : engine_(engine) {}
+  TJObjectFactory(const TJObjectFactory&) = delete;
+  TJObjectFactory& operator=(const TJObjectFactory&) = delete;
+  ~TJObjectFactory();
+
+  TJEngine* engine() const { return engine_; }
+
+  void RegisterClass(std::string name, TJObjectCreator create, bool makesGlobalInstance = true);
+  template <class T>
+  void RegisterClass(std::string name, bool makesGlobalInstance = true) {
+    RegisterClass(std::move(name), &TJCreateInstance<T>, makesGlobalInstance);
+  }
+  const TJClassInfo* FindClass(std::string_view name) const;
+  // Registered class names in the registry's key order.
+  std::vector<std::string> ClassNames() const;
+
+  // Creates an instance of a registered class (undefined when not
+  // registered). Registered objects are listed and reported to the hook.
+  TJValue CreateObject(std::string_view className, const TJValueList& args, bool registered = true);
+  // Creates an object of a known native type.
+  template <class T>
+  TJValue Create(const TJValueList& args = {}, bool registered = true) {
+    return Adopt(new T(this), args, registered);
+  }
+  TJValue Adopt(TJObject* object, const TJValueList& args, bool registered);
+  void Forget(TJObject* object);
+  size_t ObjectCount() const { return objectCount_; }
+
+  // The object answering for the prototype of a class name: the replacement
+  // assigned by a script, else the class's prototype object.
+  TJObject* Prototype(std::string_view className);
+  // Sets (object) or removes (null) the replacement; false for a loop.
+  bool SetPrototype(std::string_view className, const TJValue& value);
+  bool PrototypeValue(std::string_view className, std::string_view name, TJValue& out);
+
+  // Drops every value held by every listed object and every prototype, which
+  // frees whatever is not referenced from outside (cycles included).
+  void Clear();
+
+  std::function<void(TJObject*)> onNewObject;
+
+ private:
+  TJEngine* engine_;
+  TJHash classIndex_{53};  // name -> integer index into classes_
+  std::vector<TJClassInfo> classes_;
+  TJObject* firstObject_ = nullptr;  // registered objects, newest first
+  size_t objectCount_ = 0;
+  struct ProtoEntry {
+    TJValue object;       // the prototype object
+    TJValue replacement;  // object assigned by a script, or undefined
+  };
+  std::unordered_map<std::string, ProtoEntry> prototypes_;
+  bool clearing_ = false;
+};
+
+}  // namespace qv

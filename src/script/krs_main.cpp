@@ -1,0 +1,150 @@
+// krs: runs a macro script from the command line.
+//   krs [--raw] script.krs [arguments...]
+// Output goes to stdout, error reports to stderr, input comes from stdin; the
+// exit status is the script's exit() code (1 after an uncaught error). Script
+// text may be UTF-8 or code page 932; output is written as UTF-8 with LF line
+// ends unless --raw is given (then the script's own bytes go out unchanged).
+#include <iconv.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "engine.h"
+#include "operators.h"
+#include "parser.h"
+
+namespace {
+
+bool g_raw = false;
+
+std::string Convert(const std::string& text, const char* to, const char* from) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return text;
+  std::string out;
+  char* in = const_cast<char*>(text.data());
+  size_t inLeft = text.size();
+  char buf[4096];
+  while (inLeft > 0) {
+    char* o = buf;
+    size_t oLeft = sizeof buf;
+    const size_t rc = iconv(cd, &in, &inLeft, &o, &oLeft);
+    out.append(buf, static_cast<size_t>(o - buf));
+    if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
+      out.push_back('?');  // a byte with no mapping
+      ++in;
+      --inLeft;
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+
+bool IsUtf8WithNonAscii(const std::string& s) {
+  bool nonAscii = false;
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    nonAscii |= n > 1;
+    i += n;
+  }
+  return nonAscii;
+}
+
+// Script text as code page 932.
+std::string ScriptBytes(std::string text) {
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  return IsUtf8WithNonAscii(text) ? Convert(text, "CP932", "UTF-8") : text;
+}
+
+void Write(FILE* f, std::string_view text) {
+  std::string s;
+  s.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!g_raw && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    s.push_back(text[i]);
+  }
+  if (!g_raw) s = Convert(s, "UTF-8", "CP932");
+  std::fwrite(s.data(), 1, s.size(), f);
+}
+
+bool ReadInput(int count, bool line, std::string& text) {
+  std::fflush(stdout);
+  if (line || count < 0) {
+    std::string l;
+    if (!std::getline(std::cin, l)) return false;
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    text = g_raw ? l : ScriptBytes(l);
+    return true;
+  }
+  text.assign(static_cast<size_t>(count), '\0');
+  std::cin.read(text.data(), count);
+  text.resize(static_cast<size_t>(std::cin.gcount()));
+  return std::cin.gcount() > 0 || count == 0;
+}
+
+// Dialogs answered on the terminal: the text goes to stderr, answers come
+// from stdin (end of input means Cancel).
+void AnswerDialog(qv::TJDialogRequest& req) {
+  Write(stderr, req.text + "\n");
+  std::string answer;
+  switch (req.kind) {
+    case qv::TJDialogRequest::dkAlert: return;
+    case qv::TJDialogRequest::dkConfirm:
+      Write(stderr, "[y/N] ");
+      req.accepted = ReadInput(-1, true, answer) && (answer == "y" || answer == "Y");
+      return;
+    case qv::TJDialogRequest::dkMsgBox:
+      req.button = 1;
+      return;
+    default:
+      req.accepted = ReadInput(-1, true, answer);
+      req.result = req.accepted ? answer : std::string();
+      return;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int first = 1;
+  if (first < argc && std::strcmp(argv[first], "--raw") == 0) {
+    g_raw = true;
+    ++first;
+  }
+  if (first >= argc) {
+    std::fprintf(stderr, "usage: krs [--raw] script.krs [arguments...]\n");
+    return 2;
+  }
+  const std::string file = argv[first];
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "krs: cannot open %s\n", file.c_str());
+    return 2;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  qv::TJEngine engine;
+  engine.isConsole = true;
+  auto& h = engine.hooks();
+  h.onStdout = [](std::string_view t) { Write(stdout, t); };
+  h.onStderr = [](std::string_view t) { Write(stderr, t); };
+  h.onStdin = ReadInput;
+  h.onDialog = AnswerDialog;
+  const std::string dir = file.find('/') == std::string::npos ? "." : file.substr(0, file.find_last_of('/'));
+  engine.parser().LibraryPath().push_back(dir);
+  if (!engine.Compile(ScriptBytes(ss.str()))) return engine.lastError().empty() ? 0 : 1;
+  std::vector<qv::TJValue> args;
+  for (int i = first + 1; i < argc; ++i) args.push_back(qv::TJValue::String(g_raw ? std::string(argv[i]) : ScriptBytes(argv[i])));
+  const int code = engine.Run(args);
+  std::fflush(stdout);
+  if (code == 0 && !engine.lastError().empty()) return 1;
+  return code;
+}

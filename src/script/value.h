@@ -1,0 +1,171 @@
+// Script values: the small record every script computation passes around.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+class TJObject;
+class IJFunction;
+
+// Value kinds, in this order; the names appear in error messages.
+enum TJValueType : uint8_t {
+  vtUndefined = 0,
+  vtNull,
+  vtInteger,
+  vtDouble,
+  vtString,
+  vtObject,
+  vtBool,
+  vtFunction,
+  vtInfinity,
+  vtNaN,
+  vtDispatch,
+  vtRegExp,
+  vtEvent,
+};
+
+// "vtUndefined", "vtInteger", ...
+const char* TJValueTypeName(TJValueType kind);
+
+// Shared byte buffer behind string values. Holders see only their own prefix
+// (their length), so a holder whose length equals the buffer size may append
+// in place without any other holder noticing: value semantics, and building a
+// text piece by piece costs amortised O(piece) instead of O(whole text).
+struct TJStrBuf {
+  int refs = 1;
+  std::string data;
+};
+
+// Longest string a script may build (a runaway loop gets an error instead of
+// exhausting memory).
+constexpr uint64_t kMaxStringLength = uint64_t{1} << 28;
+
+// A value: a kind and its payload. Copies count the references they hold
+// (strings, functions and objects), so a value never dangles.
+class TJValue {
+ public:
+  TJValue() noexcept : kind_(vtUndefined), aux_(0) { u_.ptr = nullptr; }
+  TJValue(const TJValue& other) noexcept : kind_(other.kind_), aux_(other.aux_), u_(other.u_) {
+    if (kind_ >= vtString) AddRefPayload();
+  }
+  TJValue(TJValue&& other) noexcept : kind_(other.kind_), aux_(other.aux_), u_(other.u_) {
+    other.kind_ = vtUndefined;
+    other.u_.ptr = nullptr;
+  }
+  TJValue& operator=(const TJValue& other) noexcept {
+    if (other.kind_ >= vtString) other.AddRefPayload();
+    Replace(other.kind_, other.aux_, other.u_);
+    return *this;
+  }
+  TJValue& operator=(TJValue&& other) noexcept {
+    if (this != &other) {
+      const TJValueType k = other.kind_;
+      other.kind_ = vtUndefined;
+      Replace(k, other.aux_, other.u_);
+    }
+    return *this;
+  }
+  ~TJValue() { if (kind_ >= vtString) ReleasePayload(); }
+
+  static TJValue Undefined() { return TJValue(); }
+  static TJValue Null();
+  static TJValue Integer(int32_t i);
+  // A double; an infinite result becomes vtInfinity and a NaN vtNaN.
+  static TJValue Double(double d);
+  static TJValue String(std::string_view text);
+  static TJValue String(std::string&& text);
+  static TJValue String(const char* text) { return String(std::string_view(text)); }
+  static TJValue Bool(bool b);
+  static TJValue Infinity(bool negative);
+  static TJValue NaN();
+  // A regular-expression literal: pattern and flag text (at most 7 bytes kept).
+  static TJValue RegExp(std::string_view pattern, std::string_view flags);
+  // Counted references: the value takes one reference of its own.
+  static TJValue Object(TJObject* object);
+  static TJValue Function(IJFunction* function);
+  // Opaque handles kept for completeness (no automation on this platform).
+  static TJValue Dispatch(void* handle);
+  static TJValue Event(void* handle);
+
+  TJValueType kind() const { return kind_; }
+  bool isUndefined() const { return kind_ == vtUndefined; }
+  bool isNull() const { return kind_ == vtNull; }
+  bool isString() const { return kind_ == vtString; }
+  bool isFunction() const { return kind_ == vtFunction; }
+  // An object kind without an object is not an object.
+  bool isObject() const { return kind_ == vtObject && u_.obj != nullptr; }
+
+  int32_t asInt() const { return u_.i; }
+  double asDouble() const { return u_.d; }
+  bool asBool() const { return u_.b; }
+  bool negative() const { return u_.b; }  // sign of an infinity
+  std::string_view str() const;           // text of a string, pattern of a regexp
+  std::string_view regexpFlags() const;
+  TJObject* object() const { return kind_ == vtObject ? u_.obj : nullptr; }
+  IJFunction* function() const { return kind_ == vtFunction ? u_.fn : nullptr; }
+  void* handle() const { return u_.ptr; }
+
+  void clear() noexcept;
+  // Appends to a string value in place (the value must be a string).
+  void appendString(std::string_view piece);
+
+ private:
+  union Payload {
+    int32_t i;
+    double d;
+    bool b;
+    TJObject* obj;
+    IJFunction* fn;
+    TJStrBuf* buf;
+    void* ptr;
+  };
+  // Takes the new contents, then releases the old (releasing may destroy
+  // objects that refer back to this value's container).
+  void Replace(TJValueType kind, uint32_t aux, Payload u) noexcept {
+    const TJValueType oldKind = kind_;
+    const Payload oldU = u_;
+    kind_ = kind;
+    aux_ = aux;
+    u_ = u;
+    if (oldKind >= vtString) ReleaseOld(oldKind, oldU);
+  }
+  static void ReleaseOld(TJValueType kind, Payload u) noexcept;
+  void AddRefPayload() const noexcept;
+  void ReleasePayload() noexcept;
+  static TJValue FromBuf(TJStrBuf* buf, uint32_t len, TJValueType kind);
+
+  TJValueType kind_;
+  uint32_t aux_;  // string length for vtString / vtRegExp
+  Payload u_;
+};
+
+// An ordered list of values (arguments, array elements). Holds a reference on
+// every object it contains through its values.
+class TJValueList {
+ public:
+  TJValueList() = default;
+  explicit TJValueList(std::vector<TJValue> items) : items_(std::move(items)) {}
+
+  int count() const { return static_cast<int>(items_.size()); }
+  bool empty() const { return items_.empty(); }
+  const TJValue& operator[](int i) const { return items_[static_cast<size_t>(i)]; }
+  TJValue& operator[](int i) { return items_[static_cast<size_t>(i)]; }
+  // The value at i, or undefined beyond the end.
+  TJValue at(int i) const { return i >= 0 && i < count() ? items_[static_cast<size_t>(i)] : TJValue(); }
+  void add(TJValue v) { items_.push_back(std::move(v)); }
+  void insert(int i, TJValue v) { items_.insert(items_.begin() + i, std::move(v)); }
+  void remove(int i) { items_.erase(items_.begin() + i); }
+  void clear() { items_.clear(); }
+  void reserve(int n) { items_.reserve(static_cast<size_t>(n)); }
+  std::vector<TJValue>& items() { return items_; }
+  const std::vector<TJValue>& items() const { return items_; }
+
+ private:
+  std::vector<TJValue> items_;
+};
+
+}  // namespace qv
