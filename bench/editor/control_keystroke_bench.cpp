@@ -114,6 +114,46 @@ void BM_UnIndentWorstCase(benchmark::State& state) {
 BENCHMARK(BM_UnIndentWorstCase)->Arg(20000)->Arg(2000000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 
+// Undo all (one bulk update) of 10,000 one-character edits spread over a
+// 2,000,000-row text, through the control as the Edit menu runs it.
+void BM_ControlUndoAll10000(benchmark::State& state) {
+  TEditor& ed = EditorWith(2000000);
+  ed.SetUndoListMax(32767);
+  const int rows = ed.ListCount();
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < 10000; ++i) {
+      ed.SetRowCol((i * 7919) % rows, 4);
+      ed.KeyPress("x");
+    }
+    state.ResumeTiming();
+    ed.UndoAll();
+    if (ed.CanUndo()) state.SkipWithError("undo left steps");
+  }
+}
+BENCHMARK(BM_ControlUndoAll10000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Typing with wrap on in the middle of a 100,000-byte Japanese paragraph
+// wrapped at 80 columns: one character typed, then removed with Backspace.
+void BM_TypeInWrappedParagraph(benchmark::State& state) {
+  TEditor ed;
+  std::string para;
+  while (para.size() < 100000) para += "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x95\xb6\x8f\xcd text, ";
+  ed.Lines().SetText("head\r\n" + para + "\r\ntail\r\n");
+  ed.SetWrapByte2(80);
+  ed.SetWrapOption2(qvwoColumnWrap);
+  const int row = ed.LinesToRow(1) + 600;
+  for (auto _ : state) {
+    ed.SetRowCol(row, 10);
+    ed.KeyPress("z");
+    ed.KeyPress("\b");
+  }
+  state.counters["us_per_key"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * 2, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["rows"] = ed.ListCount();
+}
+BENCHMARK(BM_TypeInWrappedParagraph)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace qv
 

@@ -1,7 +1,9 @@
 #include "app/plain_main_window.h"
 
 #include <QFile>
-#include <QListWidget>
+#include <QStatusBar>
+
+#include "widgets/editor_widget.h"
 
 namespace qv {
 namespace {
@@ -10,13 +12,6 @@ bool IsLoneResidentOption(const std::vector<std::string>& items) {
   if (items.size() != 1) return false;
   const TArgumentItem item = SplitArgumentItem(items.front(), CurrentPathContext());
   return item.IsOption && item.Name == "-z";
-}
-
-QString DescribeItem(const TArgumentItem& item) {
-  QString text = QFile::decodeName(item.Name.c_str());
-  if (item.Line) text += QStringLiteral("  (%1)").arg(*item.Line);
-  if (item.Word) text += QStringLiteral("  [%1]").arg(QString::fromLocal8Bit(item.Word->c_str()));
-  return text;
 }
 
 std::string ReportItem(const TArgumentItem& item) {
@@ -36,10 +31,15 @@ QString ApplicationTitle(TViewMode mode) {
 }
 
 TPlainMainWindow::TPlainMainWindow(QWidget* parent)
-    : QMainWindow(parent), list_(new QListWidget(this)) {
-  setCentralWidget(list_);
+    : QMainWindow(parent), files_(new TEditorFilesWindow(this)) {
+  setCentralWidget(files_);
+  // A file that cannot be opened is reported without stopping the others.
+  files_->OnError = [this](const std::string& message) {
+    statusBar()->showMessage(QString::fromStdString(message));
+    Report("error " + message);
+  };
   setWindowTitle(ApplicationTitle(vmNone));
-  resize(640, 400);
+  resize(900, 700);
 }
 
 void TPlainMainWindow::ApplyStartRequest(const TStartRequest& request) {
@@ -52,7 +52,7 @@ void TPlainMainWindow::ApplyStartRequest(const TStartRequest& request) {
 
 bool TPlainMainWindow::ShouldShowAtStart() const { return !(resident_ && FileCount() == 0); }
 
-int TPlainMainWindow::FileCount() const { return list_->count(); }
+int TPlainMainWindow::FileCount() const { return fileItems_; }
 
 void TPlainMainWindow::ReceiveCommandLine(const std::vector<std::string>& items) {
   for (const std::string& raw : items) Report("received " + raw);
@@ -77,9 +77,17 @@ void TPlainMainWindow::BringToFront() {
 }
 
 void TPlainMainWindow::AddFileItem(const TArgumentItem& item, const char* origin) {
-  list_->addItem(DescribeItem(item));
-  list_->setCurrentRow(list_->count() - 1);
+  ++fileItems_;
   Report(std::string("file ") + origin + " " + ReportItem(item));
+  OpenFileItem(item);
+}
+
+void TPlainMainWindow::OpenFileItem(const TArgumentItem& item) {
+  if (files_->OpenFiles({item.Name}) == 0) return;
+  files_->setCurrentIndex(files_->count() - 1);
+  TEditor& editor = files_->EditorAt(files_->count() - 1)->Editor();
+  if (viewMode_ != vmNone) editor.SetReadOnly(true);
+  if (item.Line && *item.Line > 0) editor.SetRowCol(editor.LinesToRow(*item.Line - 1), 0);
 }
 
 void TPlainMainWindow::Report(const std::string& line) {

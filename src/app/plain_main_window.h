@@ -1,7 +1,8 @@
 // The first instance's window at this stage: a main window titled with the
-// application title that lists the file items it was given, at start and by
-// hand-over. The full editor window takes its place later; the calls below
-// are the ones the entry routine needs from it.
+// application title that opens each file item it is given, at start and by
+// hand-over, in an editor tab of its own (at the item's line). The full
+// editor window with documents takes its place later; the calls below are
+// the ones the entry routine needs from it.
 #pragma once
 
 #include <QMainWindow>
@@ -11,8 +12,8 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "widgets/editor_files.h"
 
-class QListWidget;
 
 namespace qv {
 
@@ -50,7 +51,10 @@ class TPlainMainWindow : public QMainWindow {
   void AddFileItem(const TArgumentItem& item, const char* origin);
   void Report(const std::string& line);
 
-  QListWidget* list_;
+  void OpenFileItem(const TArgumentItem& item);
+
+  TEditorFilesWindow* files_;
+  int fileItems_ = 0;
   TViewMode viewMode_ = vmNone;
   bool resident_ = false;
 };

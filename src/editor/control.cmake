@@ -11,6 +11,7 @@ add_library(editor STATIC
   editor_tokens.cpp
   editor_strings.cpp
   editor_files.cpp
+  editor_wrap_modes.cpp
 )
 target_include_directories(editor PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(editor PUBLIC editor_store highlight textio)

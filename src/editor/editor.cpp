@@ -275,20 +275,25 @@ void TEditor::UpdateCaret() {
 
 // --- Undo ---------------------------------------------------------------------
 
+// The caret is placed once, after the step has been applied.
 void TEditor::Undo() {
   CleanSelection();
+  SuspendCaret();
   if (auto pos = store_->Undo()) {
     SetRow(pos->Row);
     SetCol(pos->Col);
   }
+  ResumeCaret();
 }
 
 void TEditor::Redo() {
   CleanSelection();
+  SuspendCaret();
   if (auto pos = store_->Redo()) {
     SetRow(pos->Row);
     SetCol(pos->Col);
   }
+  ResumeCaret();
 }
 
 }  // namespace qv

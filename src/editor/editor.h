@@ -28,6 +28,9 @@ class TEditorStrings;
 class TFountain;
 
 enum THitStyle { hsSelect, hsDraw, hsCaret };
+// The application's wrap modes: no wrapping, wrapping at WrapByte2 columns,
+// and wrapping at the width of the window.
+enum TQvWrapOption2 { qvwoNoWrap = 0, qvwoColumnWrap = 1, qvwoWindowWrap = 2 };
 enum TSelectionState { sstNone, sstAnchored, sstSelected, sstHit };
 
 // A rectangle of the selection in rows and display columns (end column
@@ -74,6 +77,23 @@ class TEditor : public TEditorView {
   TEditorSpeed& Speed() { return speed_; }
   bool WordWrap() const;
   void SetWordWrap(bool on);
+  // The wrap settings of the row store; a change while wrapping re-wraps the
+  // text, empties the undo lists and puts the caret at column 0.
+  TEditorWrapOption& WrapOption() { return store_->WrapOption(); }
+  const TEditorWrapOption& WrapOption() const { return store_->WrapOption(); }
+  // The wrap mode. Switching it re-wraps (with the busy cursor) and keeps the
+  // caret on the same character and a stream selection on the same text.
+  TQvWrapOption2 WrapOption2() const { return wrapOption2_; }
+  void SetWrapOption2(TQvWrapOption2 mode);
+  // Wrap width of qvwoColumnWrap; writing it also sets WrapOption.WrapByte
+  // at once, except in qvwoWindowWrap, where the window decides the width.
+  int WrapByte2() const { return wrapByte2_; }
+  void SetWrapByte2(int value);
+  // The window's client area changed size: in qvwoWindowWrap the text is
+  // re-wrapped to the new width, keeping caret and selection on their text.
+  void ClientResized();
+  // The width qvwoWindowWrap wraps at for the window's current size.
+  int WindowWrapWidth() const;
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool value);
   bool Modified() const { return modified_; }
@@ -241,6 +261,11 @@ class TEditor : public TEditorView {
   bool CanRedo() const { return store_->CanRedo(); }
   void Undo();
   void Redo();
+  // Undoes every step as one bulk update (busy cursor, one refresh at the
+  // end, one OnChange).
+  void UndoAll();
+  // Empties both lists (the host calls it after saving, for example).
+  void ClearUndo() { store_->ClearUndo(); }
   int UndoListMax() const { return store_->UndoObj().Max(); }
   void SetUndoListMax(int value) { store_->UndoObj().SetMax(value); }
 
@@ -342,6 +367,16 @@ class TEditor : public TEditorView {
   void PlainBackSpace(std::string_view row);
   void BoxEdit(const std::function<bool(std::string&, int edge)>& edit);
   void MoveSelectionTo(int row, int col, bool copy);
+  // Caret and stream-selection anchor as byte offsets, to put them back on
+  // the same text after a re-wrap.
+  struct TKeptPlace {
+    int Caret = 0;
+    int Anchor = -1;  // -1: no stream selection
+  };
+  TKeptPlace KeepPlace() const;
+  void RestorePlace(const TKeptPlace& place);
+  void Rewrap(const std::function<void()>& change);
+  void FitWrapToWindow();
   void LoadFile(const std::string& name, int code);
   bool SaveFile(const std::string& name, int code, int lineEnd, bool backup,
                 const std::string& backupFolder);
@@ -397,6 +432,9 @@ class TEditor : public TEditorView {
   int retCode_ = 1;
   std::int64_t fileTime_ = 0;
   std::size_t lossy_ = 0;
+
+  TQvWrapOption2 wrapOption2_ = qvwoNoWrap;
+  int wrapByte2_ = 0;
 
   TDragState dragState_ = dsNone;
   bool rowSelecting_ = false;

@@ -55,6 +55,12 @@ class TEditorWindow {
   virtual int TextLeft() const = 0;
   virtual int TextTop() const = 0;
   virtual bool HasFocus() const = 0;
+  // Width of a vertical scroll bar shown inside ClientWidth (0 when none is
+  // shown or it lies outside the client area), and whether rows continued on
+  // the next row carry a wrap mark at their end. Window-width wrapping leaves
+  // room for both.
+  virtual int VerticalScrollBarWidth() const { return 0; }
+  virtual bool WrapMarkVisible() const { return false; }
 
   // --- Painting -----------------------------------------------------------
   virtual void InvalidateAll() = 0;

@@ -264,6 +264,7 @@ void TEditorScreenStrings::ReplaceRows(int firstRow, int rowCount, std::string_v
   TExtractedRows taken = ExtractRows(plan.l0, oldCount);
   record.OldText = std::move(taken.Text);
   record.LastAttribute = oldCount > 0 ? taken.LastAttribute : raInvalid;
+  record.OldMarks = MarksOf(plan.l0, oldCount);
 
   const std::string joined = JoinReplacement(plan, text);
   // A text that ends with a line break ends with a raCrlf row, also when the
@@ -288,13 +289,36 @@ void TEditorScreenStrings::DeleteWholeLines(int firstRow, int rowCount) {
   TExtractedRows taken = ExtractRows(firstRow, rowCount);
   record.OldText = std::move(taken.Text);
   record.LastAttribute = taken.LastAttribute;
-  const TRowMarks marks = DeleteRows(firstRow, rowCount);
-  if (Count() > 0) {
-    const int keeper = std::min(firstRow, Count() - 1);
-    SetRowMarks(keeper, RowMarksAt(keeper) | marks);
-  }
+  record.OldMarks = MarksOf(firstRow, rowCount);
+  DeleteMergingMarks(firstRow, rowCount, record);
   const int repaint = UpdateBrackets(firstRow, true);
   lastChange_ = {firstRow, rowCount, 0, repaint, true};
+}
+
+// Deletes rows and ORs their marks into the row that takes their place
+// (dropped when no row remains); notes in the record what the merge added.
+void TEditorScreenStrings::DeleteMergingMarks(int row, int count, TUndoData& record) {
+  const TRowMarks marks = DeleteRows(row, count);
+  record.MergeRow = -1;
+  record.MergedMarks = 0;
+  if (Count() == 0) return;
+  const int keeper = std::min(row, Count() - 1);
+  const TRowMarks before = RowMarksAt(keeper);
+  record.MergeRow = keeper;
+  record.MergedMarks = static_cast<TRowMarks>(marks & ~before);
+  SetRowMarks(keeper, before | marks);
+}
+
+std::vector<TRowMarks> TEditorScreenStrings::MarksOf(int row, int count) const {
+  std::vector<TRowMarks> marks;
+  if (row < 0 || count <= 0) return marks;
+  const int end = std::min(row + count, Count());
+  bool any = false;
+  for (int r = row; r < end && !any; ++r) any = RowMarksAt(r) != 0;
+  if (!any) return marks;
+  marks.assign(static_cast<std::size_t>(count), 0);
+  for (int r = row; r < end; ++r) marks[static_cast<std::size_t>(r - row)] = RowMarksAt(r);
+  return marks;
 }
 
 TUndoData& TEditorScreenStrings::NewUndoRecord() {

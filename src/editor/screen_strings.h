@@ -155,9 +155,12 @@ class TEditorScreenStrings : public TEditorStringList {
   const TEditorUndoObj& UndoObj() const { return undo_; }
   bool CanUndo() const { return undo_.CanUndo(); }
   bool CanRedo() const { return undo_.CanRedo(); }
-  // Undo / redo the last step inside one update; return the caret position
-  // the control should restore (nothing when the list was empty). The
-  // control cancels the selection before and puts the caret after.
+  // Undo / redo the last step inside one update: the rows come back with
+  // their text and their marks (marks a deletion merged into a neighbouring
+  // row leave it again; marks set since stay on the rows or, when unique,
+  // where they were set). Return the caret position the control should
+  // restore (nothing when the list was empty). The control cancels the
+  // selection before and puts the caret after.
   std::optional<TCaretPos> Undo();
   std::optional<TCaretPos> Redo();
   void ClearUndo() { undo_.Clear(); }
@@ -176,8 +179,15 @@ class TEditorScreenStrings : public TEditorStringList {
   void PutRowsCarrying(int row, int count, std::vector<TheStringItem> rows, bool textBefore);
   void DeleteWholeLines(int firstRow, int rowCount);
   TUndoData& NewUndoRecord();
+  void DeleteMergingMarks(int row, int count, TUndoData& record);
+  // Marks of count rows at row, one set per row; empty when all are empty.
+  std::vector<TRowMarks> MarksOf(int row, int count) const;
+  TRowMarks TakeBackMergedMarks(const TUndoData& record);
+  void RestoreMarks(int row, const std::vector<TRowMarks>& old, int count, TRowMarks present);
   static std::vector<TheStringItem> ToItems(std::vector<TSplitRow> rows);
-  TExtractedRows ApplyUndo(const TUndoData& record, int& newCount);
+  // Applies a record and fills `inverse` with the step that reverses it
+  // (its StartRow, NewRowCount, LastAttribute, OldText and marks).
+  void ApplyUndo(const TUndoData& record, TUndoData& inverse);
   void RewrapReaction();
   void AfterRewrap();
   bool OwnerLoading() const;

@@ -169,39 +169,74 @@ void TEditorScreenStrings::WrapWidthChanged() { RewrapReaction(); }
 
 // --- Undo --------------------------------------------------------------------
 
-TExtractedRows TEditorScreenStrings::ApplyUndo(const TUndoData& record, int& newCount) {
+// Removes from the merge row of a record the marks its deletion added there
+// (as far as they are still there) and returns them.
+TRowMarks TEditorScreenStrings::TakeBackMergedMarks(const TUndoData& record) {
+  if (record.MergeRow < 0 || record.MergeRow >= Count()) return 0;
+  const TRowMarks now = RowMarksAt(record.MergeRow);
+  const TRowMarks back = static_cast<TRowMarks>(now & record.MergedMarks);
+  SetRowMarks(record.MergeRow, static_cast<TRowMarks>(now & ~back));
+  return back;
+}
+
+// Gives the count rows at row the marks they had before the change being
+// undone. `present` are the marks the replaced rows (and the merge row)
+// carried: a unique mark (0-9) that is neither there nor free any more was
+// set elsewhere since and stays there; marks set since on the replaced rows
+// go to the first restored row, so that none is lost.
+void TEditorScreenStrings::RestoreMarks(int row, const std::vector<TRowMarks>& old, int count,
+                                        TRowMarks present) {
+  if (count <= 0) return;
+  const bool fits = static_cast<int>(old.size()) == count;
+  TRowMarks restored = 0;
+  for (TRowMarks m : old) restored |= m;
+  TRowMarks refused = 0;
+  for (int mark = 0; mark < kUniqueRowMarks; ++mark) {
+    const TRowMarks bit = RowMarkBit(mark);
+    if ((restored & bit) && !(present & bit) && FindRowMark(mark) >= 0) refused |= bit;
+  }
+  for (int k = 0; k < count; ++k) {
+    TRowMarks m = fits ? old[static_cast<std::size_t>(k)] : (k == 0 ? restored : 0);
+    if (k == 0) m |= static_cast<TRowMarks>(present & ~restored);
+    SetRowMarks(row + k, static_cast<TRowMarks>(m & ~refused));
+  }
+}
+
+void TEditorScreenStrings::ApplyUndo(const TUndoData& record, TUndoData& inverse) {
   TExtractedRows taken;
   if (record.NewRowCount > 0) taken = ExtractRows(record.StartRow, record.NewRowCount);
   const int n = taken.RowCount;
-  newCount = 0;
+  inverse.StartRow = record.StartRow;
+  inverse.OldMarks = MarksOf(record.StartRow, n);
+  inverse.MergeRow = -1;
+  inverse.MergedMarks = 0;
+  TRowMarks present = TakeBackMergedMarks(record);
+  for (TRowMarks m : inverse.OldMarks) present |= m;
+  int m = 0;
   if (record.LastAttribute == raInvalid) {
-    const TRowMarks marks = DeleteRows(record.StartRow, n);
-    if (Count() > 0) {
-      const int keeper = std::min(record.StartRow, Count() - 1);
-      SetRowMarks(keeper, RowMarksAt(keeper) | marks);
-    }
+    DeleteMergingMarks(record.StartRow, n, inverse);
   } else {
     std::vector<TheStringItem> rows = ToItems(SplitIntoRows(record.OldText));
     if (rows.empty()) rows.emplace_back();  // one empty row was taken out
     rows.back().Attr = row_attr::WithRowAttribute(rows.back().Attr, record.LastAttribute);
-    newCount = static_cast<int>(rows.size());
-    PutRows(std::min(record.StartRow, Count()), n, std::move(rows));
+    m = static_cast<int>(rows.size());
+    const int at = std::min(record.StartRow, Count());
+    PutRows(at, n, std::move(rows));
+    RestoreMarks(at, record.OldMarks, m, present);
   }
+  inverse.NewRowCount = m;
+  inverse.LastAttribute = n > 0 ? taken.LastAttribute : raInvalid;
+  inverse.OldText = std::move(taken.Text);
   const int repaint = UpdateBrackets(record.StartRow, true);
-  lastChange_ = {record.StartRow, n, newCount, repaint, true};
-  return taken;
+  lastChange_ = {record.StartRow, n, m, repaint, true};
 }
 
 std::optional<TCaretPos> TEditorScreenStrings::Undo() {
   if (!undo_.CanUndo()) return std::nullopt;
   BeginUpdate();
-  TUndoData record = undo_.UndoList().back();
-  int m = 0;
-  TExtractedRows taken = ApplyUndo(record, m);
-  TUndoData inverse = record;
-  inverse.NewRowCount = m;
-  inverse.LastAttribute = taken.RowCount > 0 ? taken.LastAttribute : raInvalid;
-  inverse.OldText = std::move(taken.Text);
+  const TUndoData record = undo_.UndoList().back();
+  TUndoData inverse;
+  ApplyUndo(record, inverse);
   const TCaretPos now = FocusedCaret();
   inverse.Row = now.Row;
   inverse.Col = now.Col;
@@ -214,17 +249,16 @@ std::optional<TCaretPos> TEditorScreenStrings::Undo() {
 std::optional<TCaretPos> TEditorScreenStrings::Redo() {
   if (!undo_.CanRedo()) return std::nullopt;
   BeginUpdate();
-  TUndoData record = undo_.RedoList().back();
+  const TUndoData record = undo_.RedoList().back();
   undo_.RedoList().pop_back();
-  int m = 0;
-  TExtractedRows taken = ApplyUndo(record, m);
+  TUndoData inverse;
+  ApplyUndo(record, inverse);
   undo_.Redoing = true;
   TUndoData& fresh = NewUndoRecord();
   undo_.Redoing = false;
-  fresh.StartRow = record.StartRow;
-  fresh.NewRowCount = m;
-  fresh.LastAttribute = taken.RowCount > 0 ? taken.LastAttribute : raInvalid;
-  fresh.OldText = std::move(taken.Text);
+  inverse.Row = fresh.Row;
+  inverse.Col = fresh.Col;
+  fresh = std::move(inverse);
   EndUpdate();
   return TCaretPos{record.Row, record.Col};
 }

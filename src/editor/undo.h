@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "editor/row_attributes.h"
 
@@ -22,6 +23,13 @@ struct TUndoData {
   std::int32_t NewRowCount = 0;  // rows the change put in at StartRow
   TRowAttribute LastAttribute = raInvalid;  // of the last row taken out
   std::string OldText;           // rows taken out, CR LF after each raCrlf row
+  // Marks of the rows taken out, one set per row; empty when none had marks.
+  std::vector<TRowMarks> OldMarks;
+  // When the change deleted whole rows and merged their marks into the row
+  // that took their place: that row (as it is after the change) and the marks
+  // the merge added to it. Applying the record takes them back.
+  std::int32_t MergeRow = -1;
+  TRowMarks MergedMarks = 0;
   friend bool operator==(const TUndoData&, const TUndoData&) = default;
 };
 

@@ -22,7 +22,8 @@ class TEditorWrapOption {
   // Defaults, as code-page-932 bytes.
   static const char* const kDefaultPunctuationStr;  // "、。，．,.｡､"
   static const char* const kDefaultLeadStr;         // "（［｛「『([{｢"
-  static const char* const kDefaultFollowStr;       // "、。，．・？！゛゜…ｰﾞﾟ"
+  // "、。，．・？！゛゜ヽヾゝゞ々ー）］｝」』!),.:;?]}｡｣､･ｰﾞﾟ"
+  static const char* const kDefaultFollowStr;
   static constexpr int kMinWrapByte = 20;
   static constexpr int kMaxWrapByte = 250;
 

@@ -109,9 +109,67 @@ TEST(StoreUndo, InvalidReplaceRecordsNothing) {
   EXPECT_FALSE(f.store->CanUndo());
 }
 
-// Random edits from random carets, all undone, all redone: the text comes
-// back exactly at every step, and every undo hands back the caret from
-// before the change it undid. With wrapping off and on.
+std::vector<TRowMarks> AllMarks(const StoreFixture& f) {
+  std::vector<TRowMarks> marks;
+  for (int r = 0; r < f.store->RowCount(); ++r) marks.push_back(f.store->RowMarks(r));
+  return marks;
+}
+
+// Marks moved by a change come back to where they were when it is undone,
+// and go where the change put them when it is redone.
+struct MarkUndoCase {
+  const char* name;
+  const char* text;
+  int markRow, mark;
+  int first, count;  // the ReplaceRows call
+  const char* replacement;
+  int caretCol;      // of the focused view while the change is made
+  std::vector<TRowMarks> after;
+};
+
+TEST(StoreUndo, MarksComeBackExactlyAndRedoMovesThemAgain) {
+  const TRowMarks m5 = RowMarkBit(5), m10 = RowMarkBit(10);
+  const MarkUndoCase cases[] = {
+      {"deleted line merges into next", "a\r\nb\r\nc", 1, 5, 1, 1, "", 0, {0, m5}},
+      {"deleted last line merges into previous", "a\r\nb\r\n", 1, 10, 1, 1, "", 0, {m10}},
+      {"joined lines", "a\r\nb\r\nc\r\n", 1, 5, 0, 2, "ab\r\n", 0, {m5, 0}},
+      {"enter at column 0 moves the mark down", "a\r\nb\r\n", 1, 5, 1, 1, "\r\nb\r\n", 0,
+       {0, 0, m5}},
+      {"enter inside keeps it on the first half", "a\r\nbc\r\n", 1, 5, 1, 1, "b\r\nc\r\n", 1,
+       {0, m5, 0}},
+  };
+  for (const MarkUndoCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    StoreFixture f;
+    f.store->LoadText(c.text);
+    f.store->PutRowMark(c.markRow, c.mark);
+    const std::vector<TRowMarks> before = AllMarks(f);
+    f.view.caretCol = c.caretCol;
+    f.store->ReplaceRows(c.first, c.count, c.replacement);
+    EXPECT_EQ(AllMarks(f), c.after);
+    f.view.caretCol = 0;
+    f.store->Undo();
+    EXPECT_EQ(AllMarks(f), before);
+    f.store->Redo();
+    EXPECT_EQ(AllMarks(f), c.after);
+  }
+}
+
+TEST(StoreUndo, MarksSetAfterTheChangeAreNeitherLostNorDuplicated) {
+  StoreFixture f;
+  f.store->LoadText("a\r\nb\r\nc\r\n");
+  f.store->PutRowMark(1, 3);
+  f.store->ReplaceRows(1, 1, "");  // mark 3 merges into "c"
+  f.store->PutRowMark(0, 3);       // and is moved to "a" by the user
+  f.store->PutRowMark(1, 11);      // a bookmark on "c"
+  f.store->Undo();
+  EXPECT_EQ(f.store->FindRowMark(3), 0);
+  EXPECT_EQ(f.store->RowMarks(1) | f.store->RowMarks(2), RowMarkBit(11));
+}
+
+// Random edits from random carets, all undone, all redone: the text and the
+// marks come back exactly at every step, and every undo hands back the caret
+// from before the change it undid. With wrapping off and on.
 class StoreUndoProperty : public ::testing::TestWithParam<bool> {};
 
 TEST_P(StoreUndoProperty, UndoAllAndRedoAllRestoreTextAndCaret) {
@@ -128,7 +186,9 @@ TEST_P(StoreUndoProperty, UndoAllAndRedoAllRestoreTextAndCaret) {
     return t;
   };
   f.store->LoadText(text(200));
+  for (int i = 0; i < 40; ++i) f.store->PutRowMark(rnd(f.store->RowCount()), rnd(kRowMarkCount));
   std::vector<std::string> texts{f.store->AllText()};
+  std::vector<std::vector<TRowMarks>> marks{AllMarks(f)};
   std::vector<TCaretPos> carets;
   for (int step = 0; step < 600; ++step) {
     const int n = f.store->RowCount();
@@ -142,6 +202,7 @@ TEST_P(StoreUndoProperty, UndoAllAndRedoAllRestoreTextAndCaret) {
     f.store->ReplaceRows(first, count, t);
     ASSERT_TRUE(f.Canonical()) << "step " << step;
     texts.push_back(f.store->AllText());
+    marks.push_back(AllMarks(f));
   }
   ASSERT_EQ(f.store->UndoObj().UndoList().size(), carets.size());
   for (std::size_t k = carets.size(); k-- > 0;) {
@@ -149,11 +210,13 @@ TEST_P(StoreUndoProperty, UndoAllAndRedoAllRestoreTextAndCaret) {
     ASSERT_TRUE(caret.has_value());
     ASSERT_EQ(*caret, carets[k]) << k;
     ASSERT_EQ(f.store->AllText(), texts[k]) << k;
+    ASSERT_EQ(AllMarks(f), marks[k]) << k;
   }
   EXPECT_FALSE(f.store->CanUndo());
   for (std::size_t k = 1; k < texts.size(); ++k) {
     ASSERT_TRUE(f.store->Redo().has_value());
     ASSERT_EQ(f.store->AllText(), texts[k]) << k;
+    ASSERT_EQ(AllMarks(f), marks[k]) << k;
   }
   EXPECT_FALSE(f.store->CanRedo());
 }

@@ -1,0 +1,6 @@
+# Opening and saving whole files through the editor control. Not registered
+# with ctest (it works on ~100 MB files): run
+#   bench/editor/files_compare.sh [build-folder] [MB]
+# to set it beside iconv and vim in one run.
+add_executable(editor_file_tool files_tool.cpp)
+target_link_libraries(editor_file_tool PRIVATE editor)

@@ -1,0 +1,102 @@
+// Painting speed of the editor widget, offscreen:
+//   BM_PaintScreen - one full frame of a 60-row x 200-column screen of
+//                    Japanese C source (goal: 4 ms or less per frame);
+//   BM_ScrollPage  - one page down in the middle of a 2,000,000-row file,
+//                    lexing the newly shown rows and painting them (goal: 8 ms
+//                    or less per step).
+// Run: QT_QPA_PLATFORM=offscreen build-widgets/bench/widgets/widgets_paint_bench
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QScrollBar>
+#include <chrono>
+#include <string>
+
+#include "editor/editor_strings.h"
+#include "highlight/cpp_fountain.h"
+#include "widgets/editor_widget.h"
+
+namespace qv {
+namespace {
+
+// A line of Japanese C source about `width` columns wide; n varies the text.
+std::string JapaneseCLine(int n, int width) {
+  static const char* const kParts[] = {
+      "int \x95\xcf\x90\x94", " = ", "\x8a\xd6\x90\x94(", "0x1F, ", "\"\x95\xb6\x8e\x9a\x97\xf1\"",
+      "); ", "/* \x83\x52\x83\x81\x83\x93\x83\x67 */ ", "if (", "n > 10", ") ", "return ",
+      "// \x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x52\x83\x81\x83\x93\x83\x67"};
+  std::string line = (n % 4 == 0) ? "\t" : "    ";
+  for (int i = n; static_cast<int>(line.size()) < width - 24; ++i) line += kParts[i % 12];
+  return line;
+}
+
+void Fit(TEditorWidget& w, int rows, int cols) {
+  w.resize(2000, 1400);
+  const TViewGeometry& g = w.ViewGeometry();
+  const int sb = w.verticalScrollBar()->sizeHint().width();
+  w.resize(g.LeftEdge + cols * g.ColWidth + g.ColWidth / 2 + sb + 2 * w.frameWidth(),
+           g.TopEdge + rows * g.RowHeight + 5 + sb + 2 * w.frameWidth());
+}
+
+void BM_PaintScreen(benchmark::State& state) {
+  TQvBccFountain cpp;
+  TEditorWidget w;
+  w.Editor().SetFountain(&cpp);
+  w.PaintSettings().Leftbar.Visible = true;
+  w.PaintSettings().Ruler.Visible = true;
+  w.PaintSettings().Marks.RetMark.Visible = true;
+  w.ApplySettings();
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += JapaneseCLine(i, 200) + "\r\n";
+  w.Editor().Lines().SetText(text);
+  Fit(w, 60, 200);
+  QImage img(w.viewport()->size(), QImage::Format_RGB32);
+  for (auto _ : state) {
+    w.viewport()->render(&img);
+    benchmark::DoNotOptimize(img.bits());
+  }
+  state.counters["rows"] = w.Editor().RowCount();
+  state.counters["cols"] = w.Editor().ColCount();
+}
+BENCHMARK(BM_PaintScreen)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollPage(benchmark::State& state) {
+  TQvBccFountain cpp;
+  TEditorWidget w;
+  w.Editor().SetFountain(&cpp);
+  Fit(w, 60, 120);
+  std::string text;
+  text.reserve(2'000'000 * 50);
+  for (int i = 0; i < 2'000'000; ++i) text += JapaneseCLine(i % 97, 60) + "\r\n";
+  w.Editor().Lines().SetText(text);
+  text.clear();
+  text.shrink_to_fit();
+  QImage img(w.viewport()->size(), QImage::Format_RGB32);
+  // The first paint in the middle lexes every row above it once; reported
+  // as a counter, not timed with the steps.
+  const auto start = std::chrono::steady_clock::now();
+  w.Editor().SetTopRow(1'000'000);
+  w.viewport()->render(&img);
+  const std::chrono::duration<double, std::milli> firstJump = std::chrono::steady_clock::now() - start;
+  state.counters["first_jump_ms"] = firstJump.count();
+  const int page = w.Editor().RowCount();
+  for (auto _ : state) {
+    w.Editor().SetTopRow(w.Editor().TopRow() + page);
+    w.viewport()->render(&img);
+    benchmark::DoNotOptimize(img.bits());
+  }
+}
+BENCHMARK(BM_ScrollPage)->Unit(benchmark::kMillisecond)->Iterations(400);
+
+}  // namespace
+}  // namespace qv
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,82 @@
+#include "widgets/editor_files.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+#include <filesystem>
+
+#include "widgets/editor_widget.h"
+
+namespace qv {
+
+TFountain* FountainFor(const std::string& path, TQvBccFountain& cpp, TEditorFountain& generic) {
+  const std::string ext = std::filesystem::path(path).extension().string();
+  return !ext.empty() && cpp.HasExtension(ext) ? static_cast<TFountain*>(&cpp) : &generic;
+}
+
+TEditorFilesWindow::TEditorFilesWindow(QWidget* parent) : QTabWidget(parent) {
+  setDocumentMode(true);
+  resize(900, 700);
+}
+
+TEditorFilesWindow::~TEditorFilesWindow() {
+  // The editors use the fountains; they go first.
+  while (count() > 0) delete widget(0);
+}
+
+TEditorWidget* TEditorFilesWindow::EditorAt(int index) const {
+  return qobject_cast<TEditorWidget*>(widget(index));
+}
+
+void TEditorFilesWindow::Report(const std::string& message) {
+  if (OnError) {
+    OnError(message);
+    return;
+  }
+  QMessageBox::warning(this, QStringLiteral("QvEditor2"), QString::fromStdString(message));
+}
+
+bool TEditorFilesWindow::AskShiftJis() {
+  if (OnError) return true;  // headless: read Shift_JIS
+  const QString text = QString::fromUtf8(kAskSjisOrEucMessage.data(),
+                                         static_cast<qsizetype>(kAskSjisOrEucMessage.size()));
+  return QMessageBox::question(this, QStringLiteral("QvEditor2"), text) == QMessageBox::Yes;
+}
+
+int TEditorFilesWindow::OpenFiles(const std::vector<std::string>& files) {
+  int opened = 0;
+  for (const std::string& path : files) {
+    auto editor = std::make_unique<TEditorWidget>();
+    editor->Editor().SetFountain(FountainFor(path, cpp_, generic_));
+    // Files dropped on an editor open in editors of their own.
+    editor->Editor().OnDropFiles = [this](TEditor&, const std::vector<std::string>& dropped,
+                                          TShiftState, int, int) { OpenFiles(dropped); };
+    editor->Editor().OnAskSjis = [this] { return AskShiftJis(); };
+    try {
+      editor->Editor().LoadDetected(path);
+      const std::size_t lossy = editor->Editor().LossyCharacters();
+      if (lossy > 0) {
+        Report("ファイル " + path + " には Shift_JIS で表せない文字が " + std::to_string(lossy) +
+               " 文字あり、「?」に置き換えて読み込みました。");
+      }
+    } catch (const TextFileError& error) {
+      Report(error.what());
+      continue;
+    }
+    const QString name = QFileInfo(QString::fromStdString(path)).fileName();
+    TEditorWidget* shown = editor.release();
+    addTab(shown, name);
+    shown->setFocus();
+    ++opened;
+  }
+  return opened;
+}
+
+TEditorFilesWindow* OpenEditorWindowsFor(const std::vector<std::string>& files, QWidget* parent) {
+  auto* window = new TEditorFilesWindow(parent);
+  window->setWindowTitle(QStringLiteral("QvEditor2"));
+  window->OpenFiles(files);
+  window->show();
+  return window;
+}
+
+}  // namespace qv

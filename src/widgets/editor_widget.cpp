@@ -1,0 +1,439 @@
+#include "widgets/editor_widget.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDrag>
+#include <QFontMetrics>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTimerEvent>
+#include <QUrl>
+#include <QWheelEvent>
+
+#include "editor/editor_strings.h"
+#include "widgets/editor_font.h"
+#include "widgets/key_map.h"
+#include "widgets/paint_plan.h"
+
+namespace qv {
+
+namespace {
+
+// The raw code-page-932 bytes of a copy, so that a paste inside the program
+// gets back exactly the bytes copied.
+const QString kCp932Format = QStringLiteral("application/x-qveditor-cp932");
+const QString kBoxFormat = QString::fromLatin1(kBoxClipboardFormat);
+
+// An arrow pointing up and to the right, for the left margin.
+QCursor RightArrowCursor() {
+  QPixmap pix(16, 16);
+  pix.fill(Qt::transparent);
+  QPainter p(&pix);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QPointF arrow[] = {{15, 0}, {15, 11}, {12, 8}, {8, 14}, {6, 13}, {10, 6}, {5, 6}};
+  p.setPen(Qt::white);
+  p.setBrush(Qt::black);
+  p.drawPolygon(arrow, 7);
+  p.end();
+  return QCursor(pix, 15, 0);
+}
+
+bool IsCtrlY(const QKeyEvent* e) {
+  return e->key() == Qt::Key_Y && e->modifiers() == Qt::ControlModifier;
+}
+
+TMouseButton ButtonOf(Qt::MouseButton b) {
+  if (b == Qt::RightButton) return mbRight;
+  if (b == Qt::MiddleButton) return mbMiddle;
+  return mbLeft;
+}
+
+}  // namespace
+
+TEditorWidget::TEditorWidget(QWidget* parent) : QAbstractScrollArea(parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled, true);
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent, true);
+  viewport()->setCursor(Qt::IBeamCursor);
+  viewport()->setMouseTracking(true);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  font_ = DefaultEditorFont();
+  UpdateGeometry();
+  editor_ = std::make_unique<TEditor>(this);
+}
+
+TEditorWidget::~TEditorWidget() {
+  editor_->SetWindow(nullptr);
+  editor_.reset();
+}
+
+void TEditorWidget::ApplySettings() {
+  UpdateGeometry();
+  editor_->RefreshAll();
+}
+
+void TEditorWidget::SetEditorFont(const QFont& font) {
+  font_ = font;
+  ApplySettings();
+}
+
+int TEditorWidget::ClientWidth() const { return viewport()->width(); }
+int TEditorWidget::ClientHeight() const { return viewport()->height(); }
+
+int TEditorWidget::LargestNumber() const {
+  const TEditor& ed = *editor_;
+  const int count = ed.ListCount();
+  const bool eof = count > 0 && ed.ListRowAttribute(count - 1) == raEof;
+  int last = count - 1;
+  if (settings_.Leftbar.ShowNumberMode == nmLine && ed.WordWrap()) {
+    last = const_cast<TEditor&>(ed).Lines().Count() - 1;
+  }
+  return LeftbarLargestNumber(last, eof, settings_.Leftbar.ZeroBase);
+}
+
+void TEditorWidget::UpdateGeometry() {
+  const QFontMetrics fm(font_);
+  ascent_ = fm.ascent();
+  settings_.FontStyle = (font_.bold() ? fsBold : 0) | (font_.italic() ? fsItalic : 0);
+  const int largest = editor_ && settings_.Leftbar.Visible ? LargestNumber() : 1;
+  geometry_ = ComputeGeometry(settings_, FontCellOf(font_), ClientWidth(), ClientHeight(), largest);
+  grid_.SetFont(font_, geometry_.ColWidth, ascent_);
+}
+
+// --- Window interface -------------------------------------------------------
+
+void TEditorWidget::InvalidateAll() {
+  if (redrawOff_ == 0) viewport()->update();
+}
+
+int TEditorWidget::RowTop(int row) const {
+  return geometry_.TopEdge + (row - editor_->TopRow()) * geometry_.RowHeight;
+}
+
+void TEditorWidget::InvalidateRows(int firstRow, int lastRow) {
+  if (redrawOff_ > 0) return;
+  const int top = std::max(0, RowTop(firstRow));
+  const int bottom = std::min(ClientHeight(), RowTop(lastRow + 1) + 1);
+  if (bottom > top) viewport()->update(0, top, ClientWidth(), bottom - top);
+}
+
+void TEditorWidget::InvalidateRowMark(int row) {
+  if (redrawOff_ == 0) viewport()->update(0, RowTop(row), geometry_.ImagebarWidth, RowHeight());
+}
+
+void TEditorWidget::SetRedraw(bool on) {
+  redrawOff_ = std::max(0, redrawOff_ + (on ? -1 : 1));
+  if (redrawOff_ == 0) viewport()->update();
+}
+
+QRect TEditorWidget::CaretRect() const {
+  return QRect(caret_.X, caret_.Y, std::max(1, caret_.Width), std::max(1, caret_.Height));
+}
+
+void TEditorWidget::RepaintCaretMarks() {
+  const TEditor& ed = *editor_;
+  if (settings_.Marks.Underline.Visible && ed.Row() != markedRow_) {
+    // The underline sits below the text of its row, inside the row's height.
+    for (int row : {markedRow_, ed.Row()}) {
+      viewport()->update(0, RowTop(row) + geometry_.FontHeight, ClientWidth(), 1);
+    }
+  }
+  if (settings_.Ruler.Visible && ed.Col() != markedCol_) {
+    viewport()->update(0, 0, ClientWidth(), geometry_.RulerHeight);
+  }
+  markedRow_ = ed.Row();
+  markedCol_ = ed.Col();
+}
+
+void TEditorWidget::PlaceCaret(const TCaretShape& caret) {
+  RepaintCaretMarks();
+  viewport()->update(CaretRect());
+  caret_ = caret;
+  caretOn_ = true;
+  const int flash = QApplication::cursorFlashTime();
+  if (caret_.Visible && flash > 0) blink_.start(flash / 2, this);
+  else blink_.stop();
+  viewport()->update(CaretRect());
+  if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+}
+
+void TEditorWidget::SetClipboard(const std::string& text, bool box) {
+  auto* mime = new QMimeData;
+  mime->setText(FromCp932(text));
+  mime->setData(kCp932Format, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+  if (box) mime->setData(kBoxFormat, QByteArray());
+  QApplication::clipboard()->setMimeData(mime);
+}
+
+TClipboardText TEditorWidget::GetClipboard() {
+  TClipboardText clip;
+  const QMimeData* mime = QApplication::clipboard()->mimeData();
+  if (!mime) return clip;
+  clip.Box = mime->hasFormat(kBoxFormat);
+  if (mime->hasFormat(kCp932Format)) {
+    const QByteArray raw = mime->data(kCp932Format);
+    clip.HasText = true;
+    clip.Text.assign(raw.constData(), static_cast<std::size_t>(raw.size()));
+  } else if (mime->hasText()) {
+    clip.HasText = true;
+    clip.Text = ToCp932(mime->text(), &clip.Unconvertible);
+  }
+  return clip;
+}
+
+void TEditorWidget::ReportUnconvertible(int count) {
+  if (count <= 0) return;
+  if (OnUnconvertible) {
+    OnUnconvertible(count);
+    return;
+  }
+  auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("QvEditor2"),
+                              QStringLiteral("Shift_JIS で表せない文字が %1 文字ありました。"
+                                             "それらは「?」に置き換えられています。")
+                                  .arg(count),
+                              QMessageBox::Ok, this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
+}
+
+void TEditorWidget::StartTimer(int id, int milliseconds) {
+  timers_[id].start(std::max(1, milliseconds), this);
+}
+
+void TEditorWidget::StopTimer(int id) {
+  const auto it = timers_.find(id);
+  if (it != timers_.end()) it->second.stop();
+}
+
+void TEditorWidget::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == blink_.timerId()) {
+    caretOn_ = !caretOn_;
+    viewport()->update(CaretRect());
+    return;
+  }
+  for (auto& [id, timer] : timers_) {
+    if (timer.timerId() == event->timerId() && OnTimer) OnTimer(id);
+  }
+}
+
+void TEditorWidget::SetCursor(TCursorRole role) {
+  switch (role) {
+    case TCursorRole::Default: viewport()->setCursor(Qt::IBeamCursor); break;
+    case TCursorRole::DragSel: viewport()->setCursor(Qt::DragMoveCursor); break;
+    case TCursorRole::DragSelCopy: viewport()->setCursor(Qt::DragCopyCursor); break;
+    case TCursorRole::InSel:
+    case TCursorRole::TopMargin: viewport()->setCursor(Qt::ArrowCursor); break;
+    case TCursorRole::LeftMargin: viewport()->setCursor(RightArrowCursor()); break;
+    default: viewport()->setCursor(Qt::WaitCursor); break;  // busy reading or writing
+  }
+}
+
+void TEditorWidget::SetScrollBar(bool vertical, int max, int page, int pos) {
+  QScrollBar* bar = vertical ? verticalScrollBar() : horizontalScrollBar();
+  settingScroll_ = true;
+  bar->setRange(0, std::max(0, max - page + 1));
+  bar->setPageStep(std::max(1, page));
+  bar->setValue(pos);
+  settingScroll_ = false;
+}
+
+void TEditorWidget::scrollContentsBy(int dx, int dy) {
+  if (settingScroll_) return;
+  if (dy != 0) editor_->SetTopRow(verticalScrollBar()->value());
+  if (dx != 0) editor_->SetTopCol(horizontalScrollBar()->value());
+  editor_->UpdateCaret();
+}
+
+TDragResult TEditorWidget::StartTextDrag(const std::string& text) {
+  auto* drag = new QDrag(this);
+  auto* mime = new QMimeData;
+  mime->setText(FromCp932(text));
+  mime->setData(kCp932Format, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+  drag->setMimeData(mime);
+  dragging_ = true;
+  const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+  dragging_ = false;
+  if (action == Qt::MoveAction) return TDragResult::Moved;
+  return action == Qt::CopyAction ? TDragResult::Copied : TDragResult::None;
+}
+
+// --- Geometry ---------------------------------------------------------------
+
+void TEditorWidget::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  UpdateGeometry();
+  editor_->RefreshAll();
+}
+
+void TEditorWidget::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  editor_->UpdateCaret();
+}
+
+void TEditorWidget::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  editor_->UpdateCaret();
+}
+
+// --- Keyboard and input method ---------------------------------------------
+
+bool TEditorWidget::HandleShortcut(QKeyEvent* e) {
+  TEditor& ed = *editor_;
+  if (e->matches(QKeySequence::Copy)) ed.CopyToClipboard();
+  else if (e->matches(QKeySequence::Cut)) ed.CutToClipboard();
+  else if (e->matches(QKeySequence::Paste)) ed.PasteFromClipboard();
+  else if (e->matches(QKeySequence::Undo)) ed.Undo();
+  else if (e->matches(QKeySequence::Redo) || IsCtrlY(e)) ed.Redo();
+  else if (e->matches(QKeySequence::SelectAll)) ed.SelectAll();
+  else if (e->key() == Qt::Key_Insert && e->modifiers() == Qt::NoModifier) ed.SetOverWrite(!ed.OverWrite());
+  else return false;
+  return true;
+}
+
+void TEditorWidget::TypeText(const QString& text, TShiftState shift) {
+  int lost = 0;
+  const std::string bytes = ToCp932(text, &lost);
+  editor_->KeyPress(bytes, shift);
+  ReportUnconvertible(lost);
+}
+
+void TEditorWidget::keyPressEvent(QKeyEvent* e) {
+  e->accept();
+  if (HandleShortcut(e)) return;
+  const TShiftState shift = ShiftStateOf(e->modifiers());
+  const int vk = VirtualKeyOf(e->key());
+  if (vk != 0 && editor_->KeyDown(vk, shift, e->isAutoRepeat())) return;
+  QString text = e->text();
+  if (e->key() == Qt::Key_Backtab) text = QStringLiteral("\t");
+  if (text.isEmpty()) return;
+  const bool control = e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Tab ||
+                       e->key() == Qt::Key_Backtab || e->key() == Qt::Key_Return ||
+                       e->key() == Qt::Key_Enter;
+  // Ctrl with a letter is a command, not a character (AltGr is Ctrl+Alt).
+  if (!control && (shift & ssCtrl) && !(shift & ssAlt)) return;
+  if (!control && text.front().unicode() < 0x20) return;
+  TypeText(text, shift);
+}
+
+void TEditorWidget::keyReleaseEvent(QKeyEvent* e) {
+  const int vk = VirtualKeyOf(e->key());
+  if (vk != 0) editor_->KeyUp(vk, ShiftStateOf(e->modifiers()));
+}
+
+void TEditorWidget::inputMethodEvent(QInputMethodEvent* e) {
+  if (!e->commitString().isEmpty()) {
+    int lost = 0;
+    const std::string bytes = ToCp932(e->commitString(), &lost);
+    editor_->ImeResult(bytes);
+    ReportUnconvertible(lost);
+  }
+  preedit_ = e->preeditString();
+  preeditCursor_ = static_cast<int>(preedit_.size());
+  for (const QInputMethodEvent::Attribute& a : e->attributes()) {
+    if (a.type == QInputMethodEvent::Cursor) preeditCursor_ = a.start;
+  }
+  viewport()->update();
+  e->accept();
+}
+
+QVariant TEditorWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
+  const QPoint offset = viewport()->pos();
+  switch (query) {
+    case Qt::ImEnabled: return !editor_->ReadOnly();
+    case Qt::ImCursorRectangle: return CaretRect().translated(offset);
+    case Qt::ImFont: return font_;
+    case Qt::ImHints: return static_cast<int>(Qt::ImhMultiLine);
+    case Qt::ImSurroundingText: return FromCp932(editor_->ListString(editor_->Row()));
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition: {
+      const std::string row = editor_->ListString(editor_->Row());
+      const int byte = std::min<int>(editor_->CaretByte(), static_cast<int>(row.size()));
+      return static_cast<int>(FromCp932(std::string_view(row).substr(0, byte)).size());
+    }
+    default: return QAbstractScrollArea::inputMethodQuery(query);
+  }
+}
+
+// --- Mouse, wheel, drag and drop -------------------------------------------
+
+void TEditorWidget::mousePressEvent(QMouseEvent* e) {
+  const QPoint pos = e->position().toPoint();
+  editor_->MouseDown(ButtonOf(e->button()), ShiftStateOf(e->modifiers(), e->buttons()), pos.x(),
+                     pos.y());
+}
+
+void TEditorWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+  const QPoint pos = e->position().toPoint();
+  const TShiftState shift = ShiftStateOf(e->modifiers(), e->buttons()) | ssDouble;
+  editor_->MouseDown(ButtonOf(e->button()), shift, pos.x(), pos.y());
+  if (e->button() == Qt::LeftButton) editor_->SelectWordFromCaret();
+}
+
+void TEditorWidget::mouseMoveEvent(QMouseEvent* e) {
+  const QPoint pos = e->position().toPoint();
+  editor_->MouseMove(ShiftStateOf(e->modifiers(), e->buttons()), pos.x(), pos.y());
+}
+
+void TEditorWidget::mouseReleaseEvent(QMouseEvent* e) {
+  const QPoint pos = e->position().toPoint();
+  editor_->MouseUp(ButtonOf(e->button()), ShiftStateOf(e->modifiers(), e->buttons()), pos.x(),
+                   pos.y());
+}
+
+void TEditorWidget::wheelEvent(QWheelEvent* e) {
+  const QPoint steps = e->angleDelta() / 40;  // three rows per notch
+  if (steps.y() != 0) editor_->SetTopRow(editor_->TopRow() - steps.y());
+  if (steps.x() != 0) editor_->SetTopCol(editor_->TopCol() - steps.x());
+  editor_->UpdateCaret();
+  e->accept();
+}
+
+void TEditorWidget::dragEnterEvent(QDragEnterEvent* e) {
+  if (e->mimeData()->hasText() || e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void TEditorWidget::dragMoveEvent(QDragMoveEvent* e) {
+  if (e->mimeData()->hasText() || e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void TEditorWidget::dropEvent(QDropEvent* e) {
+  const QMimeData* mime = e->mimeData();
+  const QPoint pos = e->position().toPoint();
+  const TShiftState keys = ShiftStateOf(e->modifiers());
+  if (mime->hasUrls()) {
+    std::vector<std::string> files;
+    for (const QUrl& url : mime->urls()) {
+      if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
+    }
+    if (!files.empty()) {
+      editor_->DropFiles(files, keys, pos.x(), pos.y());
+      e->acceptProposedAction();
+      return;
+    }
+  }
+  if (!mime->hasText()) return;
+  const bool own = dragging_ && e->source() == this;
+  const bool copy = (keys & ssCtrl) != 0;
+  int lost = 0;
+  std::string text;
+  if (mime->hasFormat(kCp932Format)) {
+    const QByteArray raw = mime->data(kCp932Format);
+    text.assign(raw.constData(), static_cast<std::size_t>(raw.size()));
+  } else {
+    text = ToCp932(mime->text(), &lost);
+  }
+  editor_->DropText(text, pos.x(), pos.y(), own, copy);
+  ReportUnconvertible(lost);
+  e->setDropAction(copy || !own ? Qt::CopyAction : Qt::MoveAction);
+  e->accept();
+}
+
+}  // namespace qv

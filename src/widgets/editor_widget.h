@@ -1,0 +1,148 @@
+// TEditorWidget: the editor control on screen. A QAbstractScrollArea that
+// owns a TEditor and is its window: it supplies the metrics of its font and
+// bars, paints the control's rows through the paint planner, keeps the
+// clipboard, timers, cursor shapes and scroll bars, and turns keyboard,
+// mouse, wheel, drag-and-drop and input-method events into the control's
+// calls (keys as virtual-key codes, text as code-page-932 bytes).
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QFont>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "editor/editor.h"
+#include "widgets/grid_painter.h"
+#include "widgets/paint_settings.h"
+#include "widgets/view_geometry.h"
+
+namespace qv {
+
+struct TRowPlan;
+struct TBarCell;
+struct TPaintView;
+
+class TEditorWidget : public QAbstractScrollArea, public TEditorWindow {
+  Q_OBJECT
+
+ public:
+  explicit TEditorWidget(QWidget* parent = nullptr);
+  ~TEditorWidget() override;
+
+  TEditor& Editor() { return *editor_; }
+  const TEditor& Editor() const { return *editor_; }
+
+  // Colours, margins, marks, bars and ruler; call ApplySettings after a change.
+  TEditorPaintSettings& PaintSettings() { return settings_; }
+  void ApplySettings();
+  void SetEditorFont(const QFont& font);
+  const QFont& EditorFont() const { return font_; }
+  const TViewGeometry& ViewGeometry() const { return geometry_; }
+  // The input method's composition shown at the caret (empty when none).
+  const QString& PreeditText() const { return preedit_; }
+
+  // Told when characters could not be held in code page 932 and became "?"
+  // (typed, committed by the input method, pasted or dropped). Without a
+  // handler a message box tells the user.
+  std::function<void(int count)> OnUnconvertible;
+  // Raised after each segment of a row is drawn, for overlays drawn on top
+  // (guide lines, marks for tabs and blanks, search highlights).
+  struct TDrawLine {
+    const std::string& LineStr;  // the row as drawn, tabs expanded
+    int X;                       // x of column 0
+    int Y;                       // top of the row
+    int Index;                   // the row
+    QRect Rect;                  // the segment
+    bool Selected;
+  };
+  std::function<void(QPainter&, const TDrawLine&)> OnDrawLine;
+  // Told when a timer started by the control fires.
+  std::function<void(int id)> OnTimer;
+
+  // --- TEditorWindow ------------------------------------------------------
+  int RowHeight() const override { return geometry_.RowHeight; }
+  int ColWidth() const override { return geometry_.ColWidth; }
+  int ClientWidth() const override;
+  int ClientHeight() const override;
+  int TextLeft() const override { return geometry_.LeftEdge; }
+  int TextTop() const override { return geometry_.TopEdge; }
+  bool HasFocus() const override { return hasFocus(); }
+  void InvalidateAll() override;
+  void InvalidateRows(int firstRow, int lastRow) override;
+  void InvalidateRowMark(int row) override;
+  void SetRedraw(bool on) override;
+  void PlaceCaret(const TCaretShape& caret) override;
+  void SetClipboard(const std::string& text, bool box) override;
+  TClipboardText GetClipboard() override;
+  void ReportUnconvertible(int count) override;
+  void StartTimer(int id, int milliseconds) override;
+  void StopTimer(int id) override;
+  void SetCursor(TCursorRole role) override;
+  void SetScrollBar(bool vertical, int max, int page, int pos) override;
+  TDragResult StartTextDrag(const std::string& text) override;
+
+  // The caret rectangle, font and surrounding text for the input method.
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void timerEvent(QTimerEvent* event) override;
+  bool focusNextPrevChild(bool) override { return false; }
+
+ private:
+  void UpdateGeometry();
+  int LargestNumber() const;
+  TPaintView MakeView() const;
+  int EndCol() const;
+  int RowTop(int row) const;
+  bool HandleShortcut(QKeyEvent* event);
+  void TypeText(const QString& text, TShiftState shift);
+  void PaintRow(QPainter& p, const TRowPlan& plan);
+  void PaintEndMark(QPainter& p, const TRowPlan& plan, int y);
+  void PaintBars(QPainter& p, const std::vector<TBarCell>& cells);
+  void PaintCorner(QPainter& p);
+  void PaintRuler(QPainter& p);
+  void PaintUnderline(QPainter& p);
+  void PaintPreedit(QPainter& p);
+  void PaintCaret(QPainter& p);
+  QRect CaretRect() const;
+  // The caret-row underline and the ruler's caret cell follow the caret.
+  void RepaintCaretMarks();
+
+  std::unique_ptr<TEditor> editor_;
+  TEditorPaintSettings settings_;
+  QFont font_;
+  int ascent_ = 12;
+  TViewGeometry geometry_;
+  TGridPainter grid_;
+  TCaretShape caret_;
+  bool caretOn_ = true;
+  QBasicTimer blink_;
+  std::map<int, QBasicTimer> timers_;
+  QString preedit_;
+  int preeditCursor_ = 0;
+  int markedRow_ = 0;
+  int markedCol_ = 0;
+  int redrawOff_ = 0;
+  bool settingScroll_ = false;
+  bool dragging_ = false;
+};
+
+}  // namespace qv

@@ -1,0 +1,266 @@
+// Painting of TEditorWidget: the corner, the ruler, the bars, the text rows
+// from the paint planner, the caret-row underline, the input method's
+// composition and the caret.
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "widgets/editor_widget.h"
+#include "widgets/key_map.h"
+#include "widgets/paint_plan.h"
+#include "widgets/ruler_plan.h"
+
+namespace qv {
+
+namespace {
+
+// Colours of the built-in mark images (marks 10-15).
+constexpr TColor kMarkColors[6] = {0x0000FF, 0x00A000, 0xFF0000, 0x00A0A0, 0xA000A0, 0x808000};
+
+}  // namespace
+
+TPaintView TEditorWidget::MakeView() const {
+  TPaintView view;
+  view.Settings = &settings_;
+  view.Fountain = editor_->Fountain();
+  view.TabSize = editor_->Caret().TabSpaceCount();
+  view.WrapWidth = editor_->WordWrap() ? const_cast<TEditor&>(*editor_).List().WrapSettings().Width : 0;
+  view.FirstCol = editor_->TopCol();
+  view.EndCol = EndCol();
+  view.LeftbarDigits = geometry_.LeftbarDigits;
+  TakeSelection(*editor_, view);
+  return view;
+}
+
+int TEditorWidget::EndCol() const {
+  const int width = std::max(0, ClientWidth() - geometry_.LeftEdge);
+  return editor_->TopCol() + width / geometry_.ColWidth + 2;
+}
+
+void TEditorWidget::paintEvent(QPaintEvent* event) {
+  if (settings_.Leftbar.Visible) {
+    const TViewGeometry before = geometry_;
+    UpdateGeometry();
+    if (before.LeftEdge != geometry_.LeftEdge) {
+      // The number column widened or narrowed: everything moves sideways.
+      editor_->RefreshAll();
+      return;
+    }
+  }
+  QPainter p(viewport());
+  const QRect clip = event->rect();
+  const TViewGeometry& g = geometry_;
+  p.fillRect(clip, ToQColor(settings_.Color));
+  const int top = editor_->TopRow();
+  const int first = top + std::max(0, (clip.top() - g.TopEdge) / g.RowHeight);
+  const int last = top + std::max(0, (clip.bottom() - g.TopEdge) / g.RowHeight);
+  TPaintPlanner planner(editor_->List(), MakeView());
+  if (clip.top() < g.TopEdge) {
+    PaintCorner(p);
+    if (settings_.Ruler.Visible) PaintRuler(p);
+  }
+  if (clip.left() < g.LeftEdge) PaintBars(p, planner.PlanBars(first, last));
+  if (clip.right() >= g.LeftEdge) {
+    for (int r = first; r <= last; ++r) PaintRow(p, planner.PlanRow(r));
+  }
+  PaintUnderline(p);
+  PaintPreedit(p);
+  PaintCaret(p);
+}
+
+void TEditorWidget::PaintRow(QPainter& p, const TRowPlan& plan) {
+  const TViewGeometry& g = geometry_;
+  const int y = RowTop(plan.Row);
+  const bool selecting = editor_->SelectionState() != sstNone;
+  const int h = g.FontHeight + (selecting ? g.UnderlineGap : 0);
+  const int cw = g.ColWidth;
+  const int x0 = g.LeftEdge - editor_->TopCol() * cw;
+  const int width = ClientWidth();
+  for (const TCellRun& run : plan.Runs) {
+    const int left = std::max(g.LeftEdge, x0 + run.ClipLeft * cw);
+    const int right = std::min(width, x0 + run.ClipRight * cw);
+    if (right <= left) continue;
+    p.setClipping(false);
+    if (run.Opaque) {
+      const int fl = std::max(left, x0 + run.FillLeft * cw);
+      const int fr = std::min(right, x0 + run.FillRight * cw);
+      if (fr > fl) p.fillRect(fl, y, fr - fl, h, ToQColor(run.Bk));
+    }
+    if (run.Length <= 0) continue;
+    const int from = std::max({run.Col, run.ClipLeft - 1, editor_->TopCol() - 1});
+    const int to = std::min(run.Col + run.Length, run.ClipRight + 1);
+    if (to <= from) continue;
+    p.setClipRect(QRect(left, y, right - left, h));
+    grid_.Draw(p, plan.Text, from, to, x0, y, run.Fg, run.Style);
+  }
+  p.setClipping(false);
+  PaintEndMark(p, plan, y);
+  if (!OnDrawLine || !plan.Exists) return;
+  for (const TSegment& seg : plan.Segments) {
+    const int left = std::max(g.LeftEdge, x0 + seg.Left * cw);
+    const int right = std::min(width, x0 + seg.Right * cw);
+    if (right <= left) continue;
+    p.save();
+    p.setClipRect(QRect(left, y, right - left, h));
+    OnDrawLine(p, {plan.Text, x0, y, plan.Row, QRect(left, y, right - left, h), seg.Selected});
+    p.restore();
+  }
+}
+
+void TEditorWidget::PaintEndMark(QPainter& p, const TRowPlan& plan, int y) {
+  const TEndMark& m = plan.EndMark;
+  if (m.Kind == emNone) return;
+  const TViewGeometry& g = geometry_;
+  const int cw = g.ColWidth, fh = g.FontHeight;
+  const int x = g.LeftEdge + (m.Col - editor_->TopCol()) * cw;
+  p.setClipRect(QRect(g.LeftEdge, y, ClientWidth() - g.LeftEdge, fh));
+  p.setPen(ToQColor(m.Color));
+  if (m.Kind == emEof) {
+    p.fillRect(x, y, 6 * cw, fh, ToQColor(m.Bk));
+    grid_.Draw(p, "[EOF]", 0, 5, x, y, m.Color, 0);
+  } else if (m.Kind == emRet) {
+    const int unit = std::max(1, fh / 8), head = std::max(unit, 3);
+    const int cx = x + cw / 2, y1 = y + 2 * unit, y2 = y + fh - 2 * unit;
+    p.drawLine(cx, y1, cx, y2);
+    p.drawLine(cx - head, y2 - head, cx, y2);
+    p.drawLine(cx + head, y2 - head, cx, y2);
+  } else {
+    const int half = std::max(2, cw * 3 / 5) / 2 + 1, cy = y + fh / 2;
+    const int tip = m.Kind == emWrap ? x + 1 : x + cw - 2;
+    const int back = m.Kind == emWrap ? x + cw - 2 : x + 1;
+    p.drawLine(back, cy - half, tip, cy);
+    p.drawLine(tip, cy, back, cy + half);
+  }
+  p.setClipping(false);
+}
+
+void TEditorWidget::PaintBars(QPainter& p, const std::vector<TBarCell>& cells) {
+  const TViewGeometry& g = geometry_;
+  const TEditorLeftbar& bar = settings_.Leftbar;
+  const TColor barBk = ColorOr(bar.BkColor, settings_.Color);
+  const bool imageOnBar = bar.Visible && bar.BkColor != clNone;
+  const int strip = g.ImagebarWidth + g.LeftbarWidth - 2;
+  for (const TBarCell& c : cells) {
+    const int y = RowTop(c.Row);
+    if (g.ImagebarWidth > 0) {
+      p.fillRect(0, y, g.ImagebarWidth, g.RowHeight, ToQColor(imageOnBar ? barBk : settings_.Color));
+      const int ix = settings_.Imagebar.LeftMargin;
+      if (c.Digit >= 0) {
+        p.fillRect(ix, y + 2, 8, 11, QColor(0, 0, 128));
+        p.setPen(Qt::white);
+        p.setFont(QFont(font_.family(), -1));
+        p.drawText(QRect(ix, y + 2, 8, 11), Qt::AlignCenter, QString::number(c.Digit));
+      }
+      if (c.Mark >= 0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(ToQColor(kMarkColors[c.Mark]));
+        p.drawEllipse(ix + settings_.Imagebar.DigitWidth, y + 2, 10, 10);
+        p.setBrush(Qt::NoBrush);
+      }
+    }
+    if (g.LeftbarWidth == 0) continue;
+    p.fillRect(g.ImagebarWidth, y, g.LeftbarWidth - 2, g.RowHeight, ToQColor(barBk));
+    p.setPen(bar.Edge ? QColor(Qt::white) : ToQColor(barBk));
+    p.drawLine(strip, y, strip, y + g.RowHeight - 1);
+    p.setPen(bar.Edge ? QColor(Qt::gray) : ToQColor(ColorOr(bar.Color, settings_.FontColor)));
+    p.drawLine(strip + 1, y, strip + 1, y + g.RowHeight - 1);
+    if (!c.Number.empty()) {
+      const TColor color = ColorOr(bar.Color, settings_.FontColor);
+      grid_.Draw(p, c.Number, 0, static_cast<int>(c.Number.size()),
+                 g.ImagebarWidth + bar.LeftMargin, y, color, 0);
+    }
+  }
+}
+
+void TEditorWidget::PaintCorner(QPainter& p) {
+  const TViewGeometry& g = geometry_;
+  if (g.LeftbarWidth > 0) {
+    p.fillRect(g.ImagebarWidth, 0, g.LeftbarWidth - 2, g.TopEdge,
+               ToQColor(ColorOr(settings_.Leftbar.BkColor, settings_.Color)));
+  }
+  if (g.RulerHeight > 0 && settings_.Ruler.Edge) {
+    p.fillRect(0, 0, g.LeftEdge, g.RulerHeight,
+               ToQColor(ColorOr(settings_.Ruler.BkColor, settings_.Color)));
+    p.setPen(Qt::white);
+    p.drawLine(0, g.RulerHeight - 2, g.LeftEdge, g.RulerHeight - 2);
+    p.setPen(Qt::gray);
+    p.drawLine(0, g.RulerHeight - 1, g.LeftEdge, g.RulerHeight - 1);
+  }
+}
+
+void TEditorWidget::PaintRuler(QPainter& p) {
+  const TViewGeometry& g = geometry_;
+  const TEditorRuler& ruler = settings_.Ruler;
+  const int h = g.RulerHeight, cw = g.ColWidth;
+  const int x0 = g.LeftEdge - editor_->TopCol() * cw;
+  const QColor bk = ToQColor(ColorOr(ruler.BkColor, settings_.Color));
+  const QColor ink = ToQColor(ColorOr(ruler.Color, settings_.FontColor));
+  const QColor mark = ToQColor(ColorOr(ruler.MarkColor, settings_.FontColor));
+  p.setClipRect(QRect(g.LeftEdge, 0, ClientWidth() - g.LeftEdge, h));
+  p.fillRect(g.LeftEdge, 0, ClientWidth() - g.LeftEdge, h, bk);
+  const TRulerPlan plan = PlanRuler(ruler, editor_->TopCol(), EndCol(), editor_->Col());
+  if (plan.CaretCol >= 0) p.fillRect(x0 + plan.CaretCol * cw, 0, cw, h, mark);
+  const int bottom = ruler.Edge ? h - 3 : h - 2;
+  for (const TRulerTick& t : plan.Ticks) {
+    p.setPen(t.Col == plan.CaretCol ? bk : ink);
+    p.drawLine(x0 + t.Col * cw, t.Top, x0 + t.Col * cw, bottom);
+  }
+  QFont digits(font_.family());
+  digits.setPixelSize(8);
+  p.setFont(digits);
+  for (const TRulerNumber& n : plan.Numbers) {
+    p.setPen(ink);
+    p.drawText(QRect(x0 + n.Col * cw + 2, 0, 5 * 4 + 4, h - 1), Qt::AlignLeft | Qt::AlignTop,
+               QString::number(n.Value));
+  }
+  if (ruler.Edge) {
+    p.setPen(Qt::white);
+    p.drawLine(g.LeftEdge, h - 2, ClientWidth(), h - 2);
+    p.setPen(Qt::gray);
+  } else {
+    p.setPen(ink);
+  }
+  p.drawLine(g.LeftEdge, h - 1, ClientWidth(), h - 1);
+  p.setClipping(false);
+}
+
+void TEditorWidget::PaintUnderline(QPainter& p) {
+  const TEditorMark& u = settings_.Marks.Underline;
+  const TEditor& ed = *editor_;
+  if (!u.Visible || ed.SelectionState() == sstSelected || ed.SelectionState() == sstHit) return;
+  if (ed.Row() < ed.TopRow() || ed.Row() > ed.TopRow() + ed.RowCount()) return;
+  const int y = RowTop(ed.Row()) + geometry_.FontHeight;
+  p.setPen(ToQColor(ColorOr(u.Color, settings_.FontColor)));
+  p.drawLine(geometry_.LeftEdge, y, ClientWidth(), y);
+}
+
+void TEditorWidget::PaintPreedit(QPainter& p) {
+  if (preedit_.isEmpty()) return;
+  int lost = 0;
+  std::string bytes;
+  // Each character on the grid: one cell for a single-byte one, two otherwise.
+  for (const QChar ch : preedit_) {
+    const std::string one = ToCp932(QString(ch), &lost);
+    bytes += one.size() == 1 && lost == 0 ? one : std::string("\x81\x40");
+  }
+  const int x = caret_.X, y = caret_.Y, cw = geometry_.ColWidth;
+  const int width = static_cast<int>(bytes.size()) * cw;
+  p.fillRect(x, y, width, geometry_.FontHeight, ToQColor(settings_.Color));
+  p.setPen(ToQColor(settings_.FontColor));
+  p.setFont(font_);
+  int col = 0;
+  for (const QChar ch : preedit_) {
+    const int cells = ToCp932(QString(ch), &lost).size() == 1 && lost == 0 ? 1 : 2;
+    p.drawText(QRect(x + col * cw, y, cells * cw, geometry_.FontHeight), Qt::AlignCenter, QString(ch));
+    col += cells;
+  }
+  p.drawLine(x, y + geometry_.FontHeight - 1, x + width, y + geometry_.FontHeight - 1);
+}
+
+void TEditorWidget::PaintCaret(QPainter& p) {
+  if (!caret_.Visible || !caretOn_ || !preedit_.isEmpty()) return;
+  p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  p.fillRect(CaretRect(), Qt::white);
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+}  // namespace qv
