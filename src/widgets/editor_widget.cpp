@@ -77,8 +77,12 @@ TEditorWidget::~TEditorWidget() {
 
 void TEditorWidget::ApplySettings() {
   UpdateGeometry();
+  // Wrapping at the window width follows the new size.
+  editor_->ClientResized();
   editor_->RefreshAll();
 }
+
+bool TEditorWidget::WrapMarkVisible() const { return settings_.Marks.WrapMark.Visible; }
 
 void TEditorWidget::SetEditorFont(const QFont& font) {
   font_ = font;

@@ -82,6 +82,7 @@ class TEditorWidget : public QAbstractScrollArea, public TEditorWindow {
   void SetCursor(TCursorRole role) override;
   void SetScrollBar(bool vertical, int max, int page, int pos) override;
   TDragResult StartTextDrag(const std::string& text) override;
+  bool WrapMarkVisible() const override;
 
   // The caret rectangle, font and surrounding text for the input method.
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
