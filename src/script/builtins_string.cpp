@@ -21,16 +21,29 @@ std::vector<size_t> CharStarts(std::string_view s) {
   return starts;
 }
 
-int CharCount(std::string_view s) { return static_cast<int>(CharStarts(s).size()) - 1; }
+// Counts characters by walking the text (no table of positions: a length
+// read of a long text must not cost memory in proportion to it).
+int CharCount(std::string_view s) {
+  int n = 0;
+  for (size_t i = 0; i < s.size(); i += CharLengthAt(s, i)) ++n;
+  return n;
+}
+
+// Byte offset of character index (clamped to the end of the text).
+size_t CharOffset(std::string_view s, long long index, size_t from = 0) {
+  size_t i = from;
+  for (; index > 0 && i < s.size(); --index) i += CharLengthAt(s, i);
+  return std::min(i, s.size());
+}
 
 // Characters [a, b) of s; ends are clamped to the text.
 std::string CharRange(std::string_view s, long long a, long long b) {
-  const auto starts = CharStarts(s);
-  const long long n = static_cast<long long>(starts.size()) - 1;
-  a = std::clamp(a, 0LL, n);
-  b = std::clamp(b, 0LL, n);
+  a = std::max(a, 0LL);
+  b = std::max(b, 0LL);
   if (b <= a) return std::string();
-  return std::string(s.substr(starts[static_cast<size_t>(a)], starts[static_cast<size_t>(b)] - starts[static_cast<size_t>(a)]));
+  const size_t start = CharOffset(s, a);
+  const size_t end = CharOffset(s, b - a, start);
+  return std::string(s.substr(start, end - start));
 }
 
 const std::string& Text(TJObject& o) { return static_cast<TJStringObject&>(o).text(); }
@@ -151,6 +164,39 @@ void MCase(TJObject& self, TJValue& result, bool upper) {
 void MToUpper(TJObject& self, const TJValueList&, TJValue& result) { MCase(self, result, true); }
 void MToLower(TJObject& self, const TJValueList&, TJValue& result) { MCase(self, result, false); }
 
+// Splits t at every occurrence of sep that starts at a character start; a
+// non-negative limit keeps at most that many parts. The parts are built as
+// values directly (short ones need no allocation of their own).
+// Calls part for every piece of t between occurrences of sep that start at
+// a character start.
+template <class F>
+void ForEachPlainPart(std::string_view t, std::string_view sep, F&& part) {
+  size_t start = 0;
+  for (size_t i = 0; i < t.size();) {
+    if (t.compare(i, sep.size(), sep) == 0) {
+      part(t.substr(start, i - start));
+      i += sep.size();
+      start = i;
+    } else {
+      i += CharLengthAt(t, i);
+    }
+  }
+  part(t.substr(start));
+}
+
+// The pieces as values (a non-negative limit keeps at most that many).
+std::vector<TJValue> SplitPlain(std::string_view t, std::string_view sep, int limit) {
+  size_t count = 0;
+  ForEachPlainPart(t, sep, [&count](std::string_view) { ++count; });
+  if (limit >= 0) count = std::min(count, static_cast<size_t>(limit));
+  std::vector<TJValue> parts;
+  parts.reserve(count);  // exact: a long split must not pay for growth slack
+  ForEachPlainPart(t, sep, [&](std::string_view piece) {
+    if (parts.size() < count) parts.push_back(TJValue::String(piece));
+  });
+  return parts;
+}
+
 void MSplit(TJObject& self, const TJValueList& args, TJValue& result) {
   std::vector<std::string> parts;
   if (args.empty()) {
@@ -163,23 +209,8 @@ void MSplit(TJObject& self, const TJValueList& args, TJValue& result) {
   if (args[0].isString() && (limitIndex == 1 || args.count() < 2) &&
       args[0].str().find_first_of("\\^$.|?*+()[]{}") == std::string_view::npos && !args[0].str().empty()) {
     // A pattern without special characters matches itself: split directly.
-    const std::string_view sep = args[0].str();
-    size_t start = 0;
-    for (size_t i = 0; i < t.size();) {
-      if (t.compare(i, sep.size(), sep) == 0) {  // only at character starts
-        parts.push_back(t.substr(start, i - start));
-        i += sep.size();
-        start = i;
-      } else {
-        i += CharLengthAt(t, i);
-      }
-    }
-    parts.push_back(t.substr(start));
-    if (args.count() > limitIndex) {
-      const int limit = ToInteger(args[limitIndex]);
-      if (limit >= 0 && static_cast<size_t>(limit) < parts.size()) parts.resize(static_cast<size_t>(limit));
-    }
-    result = TJMakeStringArray(*self.factory(), parts);
+    const int limit = args.count() > limitIndex ? ToInteger(args[limitIndex]) : -1;
+    result = TJMakeArray(*self.factory(), SplitPlain(t, args[0].str(), limit));
     return;
   }
   TJValue re;

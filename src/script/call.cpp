@@ -17,6 +17,15 @@ std::string IndexText(const TJValueList& args) {
   return args.empty() ? std::string() : ToString(args[args.count() - 1]);
 }
 
+// The object a native method whose own object is gone (a temporary that
+// wrapped a string or number) runs on: the caller's this object only when
+// its class has that very method. Any other object would be taken for the
+// method's class and misread.
+TJObject* NativeSelf(const IJFunction* f, TJObject* self) {
+  if (self && self->DirectMethod(f->name()) == f->native()) return self;
+  ThrowCallError();
+}
+
 }  // namespace
 
 TJValue TJEngine::WrapTemporary(const TJValue& v) {
@@ -185,7 +194,7 @@ void TJEngine::CallFunction(const TJValue& function, TJValueList& args, TJValue&
   if (!f) ThrowCallError();
   switch (f->kind()) {
     case fkNative: {
-      TJObject* owner = f->owner() ? f->owner() : self;
+      TJObject* owner = f->owner() ? f->owner() : NativeSelf(f, self);
       if (!owner || !f->native()) return;
       TJValue keep = TJValue::Object(owner);
       f->native()(*owner, args, result);
@@ -205,36 +214,45 @@ void TJEngine::CallScript(IJFunction* f, TJValueList& args, TJValue& result, TJO
   if (!cf) return;
   if (callDepth_ >= kMaxCallDepth) throw EJThrow("ECallError", "too deep recursion - " + f->name());
   if (f->owner()) self = f->owner();
-  const TJNames& n = TJNames::get();
-  TJValueList* list = &args;
-  TJValueList shifted;
-  TJValue argsArray;
-  TJValue thisHolder;
   if (f->callMode() == cmCall || f->callMode() == cmApply) {
-    thisHolder = ToObjectValue(args.at(0));
-    self = thisHolder.object();
-    if (f->callMode() == cmCall) {
-      shifted.items().assign(args.items().begin() + (args.empty() ? 0 : 1), args.items().end());
-      list = &shifted;
-    } else if (args.count() >= 2) {
-      TJObject* a = args[1].object();
-      if (!a || !a->Items()) throw EJThrow("ETypeError", f->name() + ".apply arguments error");
-      argsArray = args[1];
-      list = a->Items();
-    } else {
-      list = &shifted;
-    }
+    CallScriptBound(f, cf, args, result);
+    return;
   }
-  TJValue selfHolder = TJValue::Object(self);
-  TJActivation activation(f->scope().get(), self);
+  RunScriptBody(f, cf, args, TJValue(), result, self);
+}
+
+// f.call(this, a, b) and f.apply(this, [a, b]): the first argument is the
+// this object, the rest (or the array's items) are the arguments.
+void TJEngine::CallScriptBound(IJFunction* f, const CFunc* cf, TJValueList& args, TJValue& result) {
+  const TJValue thisHolder = ToObjectValue(args.at(0));
+  TJValueList shifted;
+  if (f->callMode() == cmCall) {
+    shifted.items().assign(args.items().begin() + (args.empty() ? 0 : 1), args.items().end());
+  } else if (args.count() >= 2) {
+    TJObject* a = args[1].object();
+    if (!a || !a->Items()) throw EJThrow("ETypeError", f->name() + ".apply arguments error");
+    const TJValue argsArray = args[1];
+    RunScriptBody(f, cf, *a->Items(), argsArray, result, thisHolder.object());
+    return;
+  }
+  RunScriptBody(f, cf, shifted, TJValue(), result, thisHolder.object());
+}
+
+void TJEngine::RunScriptBody(IJFunction* f, const CFunc* cf, const TJValueList& list, TJValue argsArray,
+                             TJValue& result, TJObject* self) {
+  TJActivation activation(f->scope().get(), self);  // holds self for the call
   if (f->hasCaptured()) activation.Seed(*f->captured());
   if (cf->usesArguments) {
-    if (!argsArray.isObject()) argsArray = TJMakeArray(factory_, list->items());
-    argsArray.object()->PutMember(*n.callee, TJValue::Function(f), nullptr);
-    activation.DefineLocal(n.arguments, argsArray);
+    if (!argsArray.isObject()) argsArray = TJMakeArray(factory_, list.items());
+    argsArray.object()->PutMember(*TJNames::get().callee, TJValue::Function(f), nullptr);
+    activation.DefineLocal(TJNames::get().arguments, argsArray);
   }
-  const TJValueList& actual = argsArray.isObject() && argsArray.object()->Items() ? *argsArray.object()->Items() : *list;
-  for (size_t i = 0; i < cf->params.size(); ++i) activation.DefineLocal(cf->params[i], actual.at(static_cast<int>(i)));
+  const TJValueList& actual = argsArray.isObject() && argsArray.object()->Items() ? *argsArray.object()->Items() : list;
+  const int given = actual.count();
+  for (size_t i = 0; i < cf->params.size(); ++i) {
+    const int at = static_cast<int>(i);
+    activation.DefineLocal(cf->params[i], at < given ? actual[at] : TJValue());
+  }
   TJLocalSymbolTable* savedScope = scope_;
   const int savedLine = currentLine_;
   scope_ = &activation;

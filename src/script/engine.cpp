@@ -274,7 +274,8 @@ void TJEngine::CallHandler(const TJValue& handler, TJValueList& args, TJValue& r
     if (handler.isFunction()) {
       CallFunction(handler, args, result, self);
     } else if (handler.isString()) {
-      result = EvaluateCode(handler.str(), self);
+      const TJValue code = handler;  // the text must outlive the run, whatever it reassigns
+      result = EvaluateCode(code.str(), self);
     } else {
       result.clear();
     }

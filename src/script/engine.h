@@ -141,6 +141,9 @@ class TJEngine {
   TJValue EvalTypeof(const CExpr* e);
   TJValue EvalDelete(const CExpr* e);
   TJValue EvalBinary(const CExpr* e);
+  // The value of a constant or of a variable of the current scope itself,
+  // read in place (no copy, no side effects); none for anything else.
+  const TJValue* Peek(const CExpr* e) const;
   TJValue EvalDeclarationMode(const CExpr* e);
   void EvalArgs(const CExpr* e, TJValueList& out);
   void AssignTo(const CExpr* target, const TJValue& value);
@@ -156,6 +159,9 @@ class TJEngine {
   TJValue MakeScriptFunction(const CFunc* f, const std::shared_ptr<TJFunctionSymbolTable>& scope);
   TJValue MakeFunctionFromDecl(const CFunc* f);
   void CallScript(IJFunction* f, TJValueList& args, TJValue& result, TJObject* self);
+  void CallScriptBound(IJFunction* f, const CFunc* cf, TJValueList& args, TJValue& result);
+  void RunScriptBody(IJFunction* f, const CFunc* cf, const TJValueList& list, TJValue argsArray,
+                     TJValue& result, TJObject* self);
   TJValue CreateFromClass(IJFunction* cls, const TJValueList& args);
   TJValue WrapTemporary(const TJValue& v);
 

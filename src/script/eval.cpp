@@ -83,7 +83,23 @@ double Num(const TJValue& v) { return v.kind() == vtInteger ? v.asInt() : v.asDo
 
 // Plain numbers take a short path for the common operators; everything else
 // (and every overflow) goes through the full rules.
-bool FastNumeric(int kind, const TJValue& l, const TJValue& r, TJValue& out) {
+// Two integers: comparisons answer directly; sums, differences and products
+// are finite doubles, computed exactly as the double path below would.
+inline bool FastIntegers(int kind, int32_t a, int32_t b, TJValue& out) {
+  switch (kind) {
+    case ekAdd: out = TJValue::FiniteDouble(static_cast<double>(a) + b); return true;
+    case ekSub: out = TJValue::FiniteDouble(static_cast<double>(a) - b); return true;
+    case ekMul: out = TJValue::FiniteDouble(static_cast<double>(a) * b); return true;
+    case ekLess: out = TJValue::Bool(a < b); return true;
+    case ekGreater: out = TJValue::Bool(a > b); return true;
+    case ekLessEq: out = TJValue::Bool(a <= b); return true;
+    case ekGreaterEq: out = TJValue::Bool(a >= b); return true;
+    default: return false;
+  }
+}
+
+inline bool FastNumeric(int kind, const TJValue& l, const TJValue& r, TJValue& out) {
+  if (l.kind() == vtInteger && r.kind() == vtInteger) return FastIntegers(kind, l.asInt(), r.asInt(), out);
   if (!IsNum(l) || !IsNum(r)) return false;
   const double a = Num(l), b = Num(r);
   switch (kind) {
@@ -101,7 +117,22 @@ bool FastNumeric(int kind, const TJValue& l, const TJValue& r, TJValue& out) {
 
 }  // namespace
 
+const TJValue* TJEngine::Peek(const CExpr* e) const {
+  if (e->kind == ekConstant) return &e->value;
+  if (e->kind == ekIdentifier) return scope_->FindFirst(e->name);
+  return nullptr;
+}
+
 TJValue TJEngine::EvalBinary(const CExpr* e) {
+  // Numbers read in place skip two copies; the right operand is read first,
+  // as always, and a variable is only read in place when nothing evaluated
+  // after it could change it.
+  if (const TJValue* r = e->b->kind == ekConstant || Peek(e->a) ? Peek(e->b) : nullptr) {
+    if (const TJValue* l = Peek(e->a); l && IsNum(*l) && IsNum(*r)) {
+      TJValue fast;
+      if (FastNumeric(e->kind, *l, *r, fast)) return fast;
+    }
+  }
   TJValue right = Eval(e->b);
   TJValue left = Eval(e->a);
   TJValue fast;
@@ -121,8 +152,9 @@ TJValue TJEngine::EvalBinary(const CExpr* e) {
 }
 
 TJValue TJEngine::EvalIdentifier(const CExpr* e) {
+  if (const TJValue* own = scope_->FindFirst(e->name)) return *own;
   TJValue v;
-  if (scope_->Lookup(e->name, v)) return v;
+  if (scope_->LookupPastOwn(e->name, v)) return v;
   throw EJThrow("ENameError", "undefined - " + *e->name);
 }
 

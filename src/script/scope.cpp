@@ -52,6 +52,10 @@ void TJVarMap::set(TJName name, TJValue value) {
 }
 
 void TJVarMap::clear() {
+  if (big_.empty() && !index_) {
+    ClearInline();
+    return;
+  }
   // Move everything out first: releasing values may run destructors.
   std::vector<Entry> old;
   old.swap(big_);
@@ -62,6 +66,18 @@ void TJVarMap::clear() {
   }
   count_ = 0;
   index_.reset();
+}
+
+void TJVarMap::ClearInline() {
+  // Empties the table before releasing: a value's release may run code that
+  // reads this table again.
+  const int n = count_;
+  count_ = 0;
+  TJValue inlineOld[kInline];
+  for (int i = 0; i < n; ++i) {
+    inlineOld[i] = std::move(small_[i].second);
+    small_[i].first = nullptr;
+  }
 }
 
 // ---- TJLocalSymbolTable ----
@@ -110,6 +126,16 @@ TJValue* TJLocalSymbolTable::Slot(TJName name, const TJLocalSymbolTable*) {
   TJValue* slot = nullptr;
   if (SlotHere(name, slot)) return slot;
   return parent_ ? parent_->Slot(name, this) : nullptr;
+}
+
+bool TJLocalSymbolTable::LookupPastOwn(TJName name, TJValue& out) {
+  if (functionTable_) return Lookup(name, out);
+  TJObject* with = withObject_.object();
+  if (with && with->HasKeyName(name)) {
+    with->GetMember(*name, false, out, nullptr);
+    return true;
+  }
+  return parent_ && parent_->Lookup(name, out, this);
 }
 
 bool TJLocalSymbolTable::Lookup(TJName name, TJValue& out, const TJLocalSymbolTable*) {
@@ -174,10 +200,14 @@ void TJLocalSymbolTable::CaptureInto(TJCapturedVars& out) const {
 // ---- TJFunctionSymbolTable ----
 
 TJFunctionSymbolTable::TJFunctionSymbolTable(std::shared_ptr<TJLocalSymbolTable> parent)
-    : TJLocalSymbolTable(parent.get(), nullptr), parentOwner_(std::move(parent)) {}
+    : TJLocalSymbolTable(parent.get(), nullptr), parentOwner_(std::move(parent)) {
+  functionTable_ = true;
+}
 
 TJFunctionSymbolTable::TJFunctionSymbolTable(TJLocalSymbolTable* parent)
-    : TJLocalSymbolTable(parent, nullptr) {}
+    : TJLocalSymbolTable(parent, nullptr) {
+  functionTable_ = true;
+}
 
 bool TJFunctionSymbolTable::FromOwnActivation(const TJLocalSymbolTable* from) const {
   if (!from || from->parent() != this) return false;
@@ -209,6 +239,10 @@ TJValue* TJFunctionSymbolTable::Slot(TJName name, const TJLocalSymbolTable* from
 }
 
 void TJFunctionSymbolTable::PopActivation(TJLocalSymbolTable* a) {
+  if (!activations_.empty() && activations_.back() == a) {  // calls end in order
+    activations_.pop_back();
+    return;
+  }
   auto it = std::find(activations_.rbegin(), activations_.rend(), a);
   if (it != activations_.rend()) activations_.erase(std::next(it).base());
 }

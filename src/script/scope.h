@@ -35,6 +35,8 @@ class TJVarMap {
   }
 
  private:
+  void ClearInline();
+
   static constexpr int kInline = 4;
   Entry small_[kInline];
   int count_ = 0;
@@ -55,6 +57,12 @@ class TJLocalSymbolTable {
   void setWithObject(TJObject* object);
 
   TJValue* FindOwn(TJName name) { return vars_.find(name); }
+  // The evaluator's fast path: the own variable a Lookup would answer with
+  // first (none when it is not found here, or when this is a function table,
+  // whose newest activation is asked before its own variables).
+  TJValue* FindFirst(TJName name) { return functionTable_ ? nullptr : vars_.find(name); }
+  // Lookup after FindFirst missed: the with-object, then the parent.
+  bool LookupPastOwn(TJName name, TJValue& out);
   // The variable a lookup of name would read, when it is a plain variable
   // (none when the name is answered by a with-object or not found).
   virtual TJValue* Slot(TJName name, const TJLocalSymbolTable* from = nullptr);
@@ -90,6 +98,11 @@ class TJLocalSymbolTable {
  private:
   TJLocalSymbolTable* parent_;
   TJVarMap vars_;
+
+ protected:
+  bool functionTable_ = false;
+
+ private:
   TJValue withObject_;
 };
 

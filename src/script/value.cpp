@@ -19,6 +19,7 @@ const char* TJValueTypeName(TJValueType kind) {
 void TJValue::ReleaseOld(TJValueType kind, Payload u) noexcept {
   TJValue old;
   old.kind_ = kind;
+  old.counted_ = true;
   old.u_ = u;
 }
 
@@ -33,7 +34,7 @@ void TJValue::AddRefPayload() const noexcept {
       ++u_.buf->refs;
       break;
     case vtObject:
-      if (u_.obj) u_.obj->AddRef();
+      u_.obj->AddRef();
       break;
     case vtFunction:
       u_.fn->AddRef();
@@ -50,7 +51,7 @@ void TJValue::ReleasePayload() noexcept {
       if (--u_.buf->refs == 0) delete u_.buf;
       break;
     case vtObject:
-      if (u_.obj) u_.obj->Release();
+      u_.obj->Release();
       break;
     case vtFunction:
       u_.fn->Release();
@@ -60,70 +61,36 @@ void TJValue::ReleasePayload() noexcept {
   }
 }
 
-TJValue TJValue::Null() {
-  TJValue v;
-  v.kind_ = vtNull;
-  return v;
-}
-
-TJValue TJValue::Integer(int32_t i) {
-  TJValue v;
-  v.kind_ = vtInteger;
-  v.u_.ptr = nullptr;
-  v.u_.i = i;
-  return v;
-}
-
-TJValue TJValue::Double(double d) {
-  if (std::isnan(d)) return NaN();
-  if (std::isinf(d)) return Infinity(d < 0);
-  TJValue v;
-  v.kind_ = vtDouble;
-  v.u_.d = d;
-  return v;
-}
-
 TJValue TJValue::FromBuf(TJStrBuf* buf, uint32_t len, TJValueType kind) {
   TJValue v;
   v.kind_ = kind;
+  v.counted_ = true;
   v.aux_ = len;
   v.u_.buf = buf;
   return v;
 }
 
+TJValue TJValue::Short(std::string_view text) {
+  TJValue v;
+  v.kind_ = vtString;
+  v.aux_ = static_cast<uint32_t>(text.size());
+  if (!text.empty()) std::memcpy(v.u_.text, text.data(), text.size());
+  return v;
+}
+
 TJValue TJValue::String(std::string_view text) {
+  if (text.size() <= kShortString) return Short(text);
   auto* buf = new TJStrBuf;
   buf->data.assign(text.data(), text.size());
   return FromBuf(buf, static_cast<uint32_t>(text.size()), vtString);
 }
 
 TJValue TJValue::String(std::string&& text) {
+  if (text.size() <= kShortString) return Short(text);
   auto* buf = new TJStrBuf;
   const auto len = static_cast<uint32_t>(text.size());
   buf->data = std::move(text);
   return FromBuf(buf, len, vtString);
-}
-
-TJValue TJValue::Bool(bool b) {
-  TJValue v;
-  v.kind_ = vtBool;
-  v.u_.ptr = nullptr;
-  v.u_.b = b;
-  return v;
-}
-
-TJValue TJValue::Infinity(bool negative) {
-  TJValue v;
-  v.kind_ = vtInfinity;
-  v.u_.ptr = nullptr;
-  v.u_.b = negative;
-  return v;
-}
-
-TJValue TJValue::NaN() {
-  TJValue v;
-  v.kind_ = vtNaN;
-  return v;
 }
 
 TJValue TJValue::RegExp(std::string_view pattern, std::string_view flags) {
@@ -139,7 +106,10 @@ TJValue TJValue::Object(TJObject* object) {
   TJValue v;
   v.kind_ = vtObject;
   v.u_.obj = object;
-  if (object) object->AddRef();
+  if (object) {
+    object->AddRef();
+    v.counted_ = true;
+  }
   return v;
 }
 
@@ -147,6 +117,7 @@ TJValue TJValue::Function(IJFunction* function) {
   if (!function) return TJValue();
   TJValue v;
   v.kind_ = vtFunction;
+  v.counted_ = true;
   v.u_.fn = function;
   function->AddRef();
   return v;
@@ -168,6 +139,7 @@ TJValue TJValue::Event(void* handle) {
 
 std::string_view TJValue::str() const {
   if (kind_ != vtString && kind_ != vtRegExp) return {};
+  if (!counted_) return std::string_view(u_.text, aux_);
   return std::string_view(u_.buf->data.data(), aux_);
 }
 
@@ -181,6 +153,10 @@ void TJValue::appendString(std::string_view piece) {
   if (kind_ != vtString) return;
   if (static_cast<uint64_t>(aux_) + piece.size() > kMaxStringLength)
     throw EJThrow("ERangeError", "string too long");
+  if (!counted_) {
+    AppendShort(piece);
+    return;
+  }
   TJStrBuf* buf = u_.buf;
   if (buf->data.size() == aux_) {
     // This holder owns the tail of the buffer: others see shorter prefixes.
@@ -199,6 +175,25 @@ void TJValue::appendString(std::string_view piece) {
   text.append(buf->data.data(), aux_);
   text.append(piece.data(), piece.size());
   *this = String(std::move(text));
+}
+
+void TJValue::AppendShort(std::string_view piece) {
+  if (aux_ + piece.size() <= kShortString) {
+    // memmove: the piece may be this value's own bytes.
+    if (!piece.empty()) std::memmove(u_.text + aux_, piece.data(), piece.size());
+    aux_ += static_cast<uint32_t>(piece.size());
+    return;
+  }
+  // Grows out of the value: room for further appends, as a builder would.
+  std::string text;
+  text.reserve(aux_ + piece.size() + 16);
+  text.append(u_.text, aux_);
+  text.append(piece.data(), piece.size());
+  auto* buf = new TJStrBuf;
+  buf->data = std::move(text);
+  aux_ = static_cast<uint32_t>(buf->data.size());
+  u_.buf = buf;
+  counted_ = true;
 }
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 // Script values: the small record every script computation passes around.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,44 +45,78 @@ struct TJStrBuf {
 // exhausting memory).
 constexpr uint64_t kMaxStringLength = uint64_t{1} << 28;
 
+// Longest string kept inside the value itself.
+constexpr uint32_t kShortString = 8;
+
 // A value: a kind and its payload. Copies count the references they hold
-// (strings, functions and objects), so a value never dangles.
+// (strings, functions and objects), so a value never dangles. Strings of up
+// to kShortString bytes live inside the value (no allocation); a view from
+// str() of such a string lives only as long as the value it came from.
 class TJValue {
  public:
-  TJValue() noexcept : kind_(vtUndefined), aux_(0) { u_.ptr = nullptr; }
-  TJValue(const TJValue& other) noexcept : kind_(other.kind_), aux_(other.aux_), u_(other.u_) {
-    if (kind_ >= vtString) AddRefPayload();
+  TJValue() noexcept : kind_(vtUndefined), counted_(false), aux_(0) { u_.ptr = nullptr; }
+  TJValue(const TJValue& other) noexcept
+      : kind_(other.kind_), counted_(other.counted_), aux_(other.aux_), u_(other.u_) {
+    if (counted_) AddRefPayload();
   }
-  TJValue(TJValue&& other) noexcept : kind_(other.kind_), aux_(other.aux_), u_(other.u_) {
+  TJValue(TJValue&& other) noexcept
+      : kind_(other.kind_), counted_(other.counted_), aux_(other.aux_), u_(other.u_) {
     other.kind_ = vtUndefined;
+    other.counted_ = false;
     other.u_.ptr = nullptr;
   }
   TJValue& operator=(const TJValue& other) noexcept {
-    if (other.kind_ >= vtString) other.AddRefPayload();
-    Replace(other.kind_, other.aux_, other.u_);
+    if (other.counted_) other.AddRefPayload();
+    Replace(other.kind_, other.counted_, other.aux_, other.u_);
     return *this;
   }
   TJValue& operator=(TJValue&& other) noexcept {
     if (this != &other) {
       const TJValueType k = other.kind_;
+      const bool counted = other.counted_;
       other.kind_ = vtUndefined;
-      Replace(k, other.aux_, other.u_);
+      other.counted_ = false;
+      Replace(k, counted, other.aux_, other.u_);
     }
     return *this;
   }
-  ~TJValue() { if (kind_ >= vtString) ReleasePayload(); }
+  ~TJValue() { if (counted_) ReleasePayload(); }
 
   static TJValue Undefined() { return TJValue(); }
-  static TJValue Null();
-  static TJValue Integer(int32_t i);
+  static TJValue Null() { return Plain(vtNull, nullptr); }
+  static TJValue Integer(int32_t i) {
+    TJValue v = Plain(vtInteger, nullptr);
+    v.u_.i = i;
+    return v;
+  }
   // A double; an infinite result becomes vtInfinity and a NaN vtNaN.
-  static TJValue Double(double d);
+  static TJValue Double(double d) {
+    if (std::isnan(d)) return NaN();
+    if (std::isinf(d)) return Infinity(d < 0);
+    TJValue v = Plain(vtDouble, nullptr);
+    v.u_.d = d;
+    return v;
+  }
   static TJValue String(std::string_view text);
   static TJValue String(std::string&& text);
   static TJValue String(const char* text) { return String(std::string_view(text)); }
-  static TJValue Bool(bool b);
-  static TJValue Infinity(bool negative);
-  static TJValue NaN();
+  // A double known to be finite and a number (no checks).
+  static TJValue FiniteDouble(double d) {
+    TJValue v = Plain(vtDouble, nullptr);
+    v.u_.d = d;
+    return v;
+  }
+  static TJValue Bool(bool b) {
+    TJValue v = Plain(vtBool, nullptr);
+    v.u_.b = b;
+    return v;
+  }
+  static TJValue Infinity(bool negative) {
+    TJValue v = Plain(vtInfinity, nullptr);
+    v.u_.b = negative;
+    return v;
+  }
+  static TJValue NaN() { return Plain(vtNaN, nullptr); }
   // A regular-expression literal: pattern and flag text (at most 7 bytes kept).
   static TJValue RegExp(std::string_view pattern, std::string_view flags);
   // Counted references: the value takes one reference of its own.
@@ -122,26 +157,44 @@ class TJValue {
     IJFunction* fn;
     TJStrBuf* buf;
     void* ptr;
+    char text[8];  // a short string's bytes, kept inside the value
   };
   // Takes the new contents, then releases the old (releasing may destroy
   // objects that refer back to this value's container).
-  void Replace(TJValueType kind, uint32_t aux, Payload u) noexcept {
+  void Replace(TJValueType kind, bool counted, uint32_t aux, Payload u) noexcept {
     const TJValueType oldKind = kind_;
+    const bool oldCounted = counted_;
     const Payload oldU = u_;
     kind_ = kind;
+    counted_ = counted;
     aux_ = aux;
     u_ = u;
-    if (oldKind >= vtString) ReleaseOld(oldKind, oldU);
+    if (oldCounted) ReleaseOld(oldKind, oldU);
   }
   static void ReleaseOld(TJValueType kind, Payload u) noexcept;
   void AddRefPayload() const noexcept;
   void ReleasePayload() noexcept;
   static TJValue FromBuf(TJStrBuf* buf, uint32_t len, TJValueType kind);
+  static TJValue Short(std::string_view text);
+  static TJValue Plain(TJValueType kind, void* ptr) {
+    TJValue v;
+    v.kind_ = kind;
+    v.u_.ptr = ptr;
+    return v;
+  }
+  void AppendShort(std::string_view piece);
+  bool isShortString() const { return kind_ == vtString && !counted_; }
 
   TJValueType kind_;
+  // The payload holds a counted reference (shared string buffer, object,
+  // function); a string without one keeps its bytes in the payload itself.
+  bool counted_;
   uint32_t aux_;  // string length for vtString / vtRegExp
   Payload u_;
 };
+
+// Arrays of values stay compact: kind, flags and length share one word.
+static_assert(sizeof(TJValue) == 16, "a value is two words");
 
 // An ordered list of values (arguments, array elements). Holds a reference on
 // every object it contains through its values.

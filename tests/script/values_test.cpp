@@ -119,6 +119,41 @@ TEST(Strings, AppendingKeepsValueSemantics) {
   EXPECT_EQ(a.str(), "abcdabcd");
 }
 
+// Strings up to a few bytes live inside the value and longer ones in a shared
+// buffer; every length around that boundary must behave the same.
+TEST(Strings, ValueSemanticsAcrossTheInlineBoundary) {
+  const std::string bases[] = {"", "abc", "abcdefg", "abcdefgh", "abcdefghi", std::string(40, 'x')};
+  const std::string pieces[] = {"", "1", "12345", "123456789012"};
+  for (const std::string& base : bases) {
+    for (const std::string& piece : pieces) {
+      SCOPED_TRACE(base + "+" + piece);
+      TJValue a = TJValue::String(base);
+      TJValue b = a;
+      a.appendString(piece);
+      TJValue c = b;
+      c.appendString("Z");
+      EXPECT_EQ(a.str(), base + piece);
+      EXPECT_EQ(b.str(), base);
+      EXPECT_EQ(c.str(), base + "Z");
+      TJValue moved = std::move(a);
+      moved.appendString(moved.str());  // appending itself
+      EXPECT_EQ(moved.str(), base + piece + base + piece);
+      EXPECT_TRUE(StrictEquals(b, TJValue::String(base)));
+    }
+  }
+}
+
+TEST(Strings, LongTailAppendsInPlaceWithoutDisturbingSharers) {
+  TJValue a = TJValue::String(std::string(20, 'a'));
+  TJValue b = a;
+  for (int i = 0; i < 1000; ++i) a.appendString("piece");
+  EXPECT_EQ(a.str().size(), 20u + 5000u);
+  EXPECT_EQ(b.str(), std::string(20, 'a'));
+  b.appendString("!");
+  EXPECT_EQ(b.str(), std::string(20, 'a') + "!");
+  EXPECT_EQ(a.str().substr(20, 10), "piecepiece");
+}
+
 TEST(Hash, KeysComeOutByBucketThenName) {
   EXPECT_EQ(TJHashBucket("d", 23), 100u % 23);
   EXPECT_EQ(TJHashBucket("ab", 23), ((97u << 2) ^ 98u) % 23);
