@@ -194,20 +194,7 @@ void TEditorFountainParser::QuotationProc() {
     return;
   }
   kind_ = ttQuotation;
-  const unsigned char quote = static_cast<unsigned char>(q[0]);
-  for (;;) {
-    const unsigned char c = Cur();
-    if (IsRowEnd(c)) return;
-    if (c == quote) {
-      if (At(cur_ + 1) != quote) {
-        ++cur_;
-        return;
-      }
-      cur_ += 2;
-    } else {
-      StepChar();
-    }
-  }
+  ScanToClosingQuote(static_cast<unsigned char>(q[0]));
 }
 
 void TEditorFountainParser::DecCodeProc() {

@@ -387,6 +387,10 @@ void TFountainParser::SymbolProc() {
 void TFountainParser::ScanQuoted(TTokenKind kind, unsigned char quote) {
   kind_ = kind;
   if (!continuing_) ++cur_;
+  ScanToClosingQuote(quote);
+}
+
+void TFountainParser::ScanToClosingQuote(unsigned char quote) {
   for (;;) {
     const unsigned char c = Cur();
     if (IsRowEnd(c)) return;

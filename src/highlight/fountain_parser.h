@@ -160,6 +160,9 @@ class TFountainParser {
   // languages that start a number elsewhere.
   void ScanNumberTail();
   void ScanQuoted(TTokenKind kind, unsigned char quote);
+  // Scans from the cursor to just past the closing quote (two quotes in a
+  // row are one escaped quote), or to the end of the row when it is unclosed.
+  void ScanToClosingQuote(unsigned char quote);
   void ScanHexDigits();
 
   TFountain* fountain_;

@@ -8,7 +8,7 @@
 namespace qv {
 
 // Code-page-932 bytes to UTF-16. A byte sequence with no mapping becomes
-// U+FFFD, so a broken file still lexes (the damage shows in strings only).
+// "?", so a broken file still lexes (the damage shows in strings only).
 std::u16string WidenScriptText(std::string_view bytes);
 
 // UTF-16 to code-page-932 bytes; a character with no mapping becomes "?".

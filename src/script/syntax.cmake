@@ -12,4 +12,4 @@ add_library(script_syntax STATIC
   ${CMAKE_CURRENT_LIST_DIR}/parser_import.cpp
 )
 target_include_directories(script_syntax PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(script_syntax PUBLIC script_values)
+target_link_libraries(script_syntax PUBLIC script_values textio)

@@ -248,8 +248,8 @@ TEST(SourceText, WidenAndNarrow) {
     EXPECT_EQ(WidenScriptText(c.bytes), c.text);
     EXPECT_EQ(NarrowScriptText(c.text), c.bytes);
   }
-  // Bytes with no character become U+FFFD; characters with no byte form "?".
-  EXPECT_EQ(WidenScriptText("a\x80" "b\x82"), u"a\uFFFDb\uFFFD");
+  // Bytes with no character and characters with no byte form both become "?".
+  EXPECT_EQ(WidenScriptText("a\x80" "b\x82"), u"a?b?");
   EXPECT_EQ(NarrowScriptText(u"a\u00E9b\xD83D"), "a?b?");
 }
 
