@@ -156,7 +156,7 @@ void TEditor::RefreshAll() {
 void TEditor::StoreChanged() {
   if (store_->LastChange().Pending) {
     modified_ = true;
-    window_->InvalidateAll();
+    window_->RowsChanged(store_->LastChange());
     SetScrollBars();
     if (OnChange) OnChange(*this);
   }
@@ -192,8 +192,9 @@ int TEditor::ColCount() const {
 void TEditor::SetTopRow(int row) {
   row = std::clamp(row, 0, Count());
   if (row == topRow_) return;
+  const int delta = row - topRow_;
   topRow_ = row;
-  window_->InvalidateAll();
+  window_->Scrolled(delta, 0);
   SetScrollBars();
   if (OnTopRowChange) OnTopRowChange(*this);
 }
@@ -201,8 +202,9 @@ void TEditor::SetTopRow(int row) {
 void TEditor::SetTopCol(int col) {
   col = std::clamp(col, 0, std::max(0, kMaxCol - ColCount() / 2));
   if (col == topCol_) return;
+  const int delta = col - topCol_;
   topCol_ = col;
-  window_->InvalidateAll();
+  window_->Scrolled(0, delta);
   SetScrollBars();
   if (OnTopColChange) OnTopColChange(*this);
 }

@@ -10,6 +10,8 @@
 
 namespace qv {
 
+struct TLastChange;
+
 // The cursor roles of the text area and its margins.
 enum class TCursorRole {
   Default,      // over the text area
@@ -66,6 +68,13 @@ class TEditorWindow {
   virtual void InvalidateAll() = 0;
   // Rows are screen rows of the store; rows outside the view may be ignored.
   virtual void InvalidateRows(int firstRow, int lastRow) = 0;
+  // The row store changed (reported once, after the outermost update): the
+  // window repaints the rows the change touched and scrolls the rows below
+  // it. The default repaints everything.
+  virtual void RowsChanged(const TLastChange& /*change*/) { InvalidateAll(); }
+  // TopRow or TopCol moved by the given amounts: the window moves the drawn
+  // pixels and repaints the uncovered strip. The default repaints everything.
+  virtual void Scrolled(int /*rowDelta*/, int /*colDelta*/) { InvalidateAll(); }
   virtual void InvalidateRowMark(int row) = 0;
   virtual void SetRedraw(bool on) = 0;
   virtual void PlaceCaret(const TCaretShape& caret) = 0;

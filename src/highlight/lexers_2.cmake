@@ -1,0 +1,1 @@
+# Lexers of one language group: target_sources(highlight PRIVATE ...)

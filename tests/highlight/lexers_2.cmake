@@ -1,0 +1,1 @@
+# Tests of one language group of lexers.
