@@ -1,0 +1,25 @@
+// Starting outside programs without waiting for them, and handing files and
+// addresses to the desktop's default application (xdg-open).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qv {
+
+// Starts argv[0] (searched in PATH) with the arguments and returns at once;
+// the program's exit is collected in the background so it leaves no zombie.
+// Returns an empty text, or the system's description of why it could not be
+// started.
+std::string StartDetached(const std::vector<std::string>& argv);
+
+// Runs argv[0] and waits for it; returns its exit code, or -1 with `error`
+// set when it could not be started.
+int RunAndWait(const std::vector<std::string>& argv, std::string* error = nullptr);
+
+// Opens a file, folder or URL with the desktop's default application. The
+// target is passed as one argument (never through a shell); a target starting
+// with "-" is made a path ("./-x") so that it cannot be taken as an option.
+std::string OpenWithDesktop(const std::string& target);
+
+}  // namespace qv
