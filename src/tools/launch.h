@@ -17,6 +17,20 @@ std::string StartDetached(const std::vector<std::string>& argv);
 // set when it could not be started.
 int RunAndWait(const std::vector<std::string>& argv, std::string* error = nullptr);
 
+// The result of a program run with its output captured.
+struct TCapturedRun {
+  bool Started = false;
+  int ExitCode = -1;
+  std::string Output;  // standard output
+  std::string Errors;  // standard error
+  std::string ErrorText;  // "CreateProcess Err:%d - %s" when it could not be started
+};
+
+// Runs argv[0] with `input` on its standard input (then closed) and waits,
+// reading standard output and standard error together so that neither pipe
+// can fill up and stall the program.
+TCapturedRun RunCaptured(const std::vector<std::string>& argv, const std::string& input);
+
 // Opens a file, folder or URL with the desktop's default application. The
 // target is passed as one argument (never through a shell); a target starting
 // with "-" is made a path ("./-x") so that it cannot be taken as an option.
