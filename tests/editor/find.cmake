@@ -1,0 +1,1 @@
+qv_add_test(editor_find_test SOURCES find_replace_test.cpp LIBS editor_find)
