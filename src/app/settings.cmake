@@ -12,5 +12,5 @@ add_library(app_settings STATIC
   settings_values.cpp
 )
 target_include_directories(app_settings PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(app_settings PUBLIC app_core textio)
+target_link_libraries(app_settings PUBLIC app_core textio tools)
 set_target_properties(app_settings PROPERTIES AUTOMOC OFF)

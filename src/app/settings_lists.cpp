@@ -6,6 +6,7 @@
 #include "app/settings_binder.h"
 #include "app/settings_values.h"
 #include "textio/unicode.h"
+#include "tools/tag_jump.h"
 
 namespace qv {
 namespace {
@@ -33,13 +34,6 @@ std::string Numbered(std::string_view prefix, int i) {
 std::vector<std::string> Cp932Items(std::vector<std::string> items) {
   for (std::string& item : items) item = Utf8ToCp932(item);
   return items;
-}
-
-bool EqualNoCaseAscii(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    const auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; };
-    return fold(x) == fold(y);
-  });
 }
 
 std::vector<std::string> CanonicalShortcuts(const std::vector<std::string>& texts) {
@@ -172,29 +166,34 @@ void WriteMenuItems(TIniFile& ini, std::string_view section, const TMenuItemList
   }
 }
 
-TTagJumpPattern DefaultTagJumpPattern() { return {"^(.+)\\((\\d+)\\):", true}; }
+TTagJumpItems DefaultTagJumpItems() {
+  TTagJumpItems items;
+  for (const TTagPattern& p : DefaultTagPatterns()) {
+    items.push_back({p.Pattern, p.MatchCase ? "True" : "False"});
+  }
+  return items;
+}
 
-std::vector<TTagJumpPattern> ReadTagJumpPatterns(const TIniFile& ini) {
-  std::vector<TTagJumpPattern> patterns;
+TTagJumpItems ReadTagJumpItems(const TIniFile& ini) {
+  TTagJumpItems items;
   const int count = ItemCount(ini, "TagJump").value_or(0);
   for (int i = 0; i < count; ++i) {
     const auto raw = ini.RawValue("TagJump", Numbered("Item", i));
     if (!raw) continue;
-    const std::vector<std::string> fields = SplitCommaText(*raw);
+    std::vector<std::string> fields = SplitCommaText(*raw);
     if (fields.empty() || fields[0].empty()) continue;
-    const bool matchCase = fields.size() < 2 || !(EqualNoCaseAscii(fields[1], "False") || fields[1] == "0");
-    patterns.push_back({Utf8ToCp932(fields[0]), matchCase});
+    for (std::string& f : fields) f = Utf8ToCp932(f);
+    items.push_back(std::move(fields));
   }
-  if (patterns.empty()) patterns.push_back(DefaultTagJumpPattern());
-  return patterns;
+  if (items.empty()) items = DefaultTagJumpItems();
+  return items;
 }
 
-void WriteTagJumpPatterns(TIniFile& ini, const std::vector<TTagJumpPattern>& patterns) {
+void WriteTagJumpItems(TIniFile& ini, const TTagJumpItems& items) {
   ini.EraseSection("TagJump");
-  ini.WriteInt("TagJump", "Count", static_cast<int>(patterns.size()));
-  for (std::size_t i = 0; i < patterns.size(); ++i) {
-    ini.WriteTextList("TagJump", Numbered("Item", static_cast<int>(i)),
-                      {patterns[i].Pattern, patterns[i].MatchCase ? "True" : "False"});
+  ini.WriteInt("TagJump", "Count", static_cast<int>(items.size()));
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    ini.WriteTextList("TagJump", Numbered("Item", static_cast<int>(i)), items[i]);
   }
 }
 

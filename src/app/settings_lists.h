@@ -41,18 +41,17 @@ using TMenuItemList = std::vector<std::vector<std::string>>;
 void ReadMenuItems(const TIniFile& ini, std::string_view section, TMenuItemList& items);
 void WriteMenuItems(TIniFile& ini, std::string_view section, const TMenuItemList& items);
 
-// Section "TagJump".
-struct TTagJumpPattern {
-  std::string Pattern;
-  bool MatchCase = true;
-  bool operator==(const TTagJumpPattern&) const = default;
-};
-// The pattern used when the section has none.
-TTagJumpPattern DefaultTagJumpPattern();
-// Reads the patterns; with no section, Count=0 or no usable item the list is
-// the single default pattern.
-std::vector<TTagJumpPattern> ReadTagJumpPatterns(const TIniFile& ini);
-void WriteTagJumpPatterns(TIniFile& ini, const std::vector<TTagJumpPattern>& patterns);
+// Section "TagJump": each item as its comma-text fields (the pattern and the
+// match-case flag), kept as stored so that an item the tag jump ignores (no
+// flag field) is not lost when the list is written back. TagPatternsFromItems
+// (tools/tag_jump.h) turns them into patterns.
+using TTagJumpItems = std::vector<std::vector<std::string>>;
+// The list used when the section has none.
+TTagJumpItems DefaultTagJumpItems();
+// Reads the items; with no section, Count=0 or no usable item the list is the
+// default one.
+TTagJumpItems ReadTagJumpItems(const TIniFile& ini);
+void WriteTagJumpItems(TIniFile& ini, const TTagJumpItems& items);
 
 // Section "Favorite": the entries of the favourites tree in display order,
 // without the root (TFavoriteTree of app/favorites.h builds the tree from

@@ -20,7 +20,7 @@ void ReadMainSettings(const TIniFile& ini, TMainSettings& s) {
   ReadMenuItems(ini, "Browser", s.Browser);
   ReadMenuItems(ini, "Tool", s.Tool);
   ReadMenuItems(ini, "Macro", s.Macro);
-  if (ini.SectionExists("TagJump")) s.TagJump = ReadTagJumpPatterns(ini);
+  if (ini.SectionExists("TagJump")) s.TagJump = ReadTagJumpItems(ini);
   if (ini.KeyExists("Favorite", "Count")) s.Favorite = ReadFavorites(ini);
 }
 
@@ -57,7 +57,7 @@ void SaveEnvironment1(const std::string& path, const TMainSettings& s) {
     WriteMenuInfo(ini, s.MenuInfo);
     WriteToolTipInfo(ini, s.ToolTipInfo);
     WriteFindInfo(ini, s.FindInfo);
-    WriteTagJumpPatterns(ini, s.TagJump);
+    WriteTagJumpItems(ini, s.TagJump);
   });
 }
 

@@ -38,7 +38,7 @@ struct TMainSettings {
   TMenuItemList Browser;
   TMenuItemList Tool;
   TMenuItemList Macro;
-  std::vector<TTagJumpPattern> TagJump = {DefaultTagJumpPattern()};  // also when the section is empty
+  TTagJumpItems TagJump = DefaultTagJumpItems();  // also when the section is empty
   std::vector<TFavoriteEntry> Favorite;
   bool operator==(const TMainSettings&) const = default;
 };

@@ -35,7 +35,18 @@ bool TagPatternFromFields(const std::vector<std::string>& fields, TTagPattern& o
   return true;
 }
 
-std::vector<TTagPattern> DefaultTagPatterns() { return {{"^(.+)\\((\\d+)\\):", true}}; }
+std::vector<TTagPattern> TagPatternsFromItems(const std::vector<std::vector<std::string>>& items) {
+  std::vector<TTagPattern> patterns;
+  for (const auto& fields : items) {
+    TTagPattern p;
+    if (TagPatternFromFields(fields, p)) patterns.push_back(std::move(p));
+  }
+  return patterns;
+}
+
+std::vector<TTagPattern> DefaultTagPatterns() {
+  return {{"^(.+)\\((\\d+)\\):", true}, {"^(.+?):(\\d+):", true}};
+}
 
 TTagLine ParseTagLine(std::string_view line, const std::vector<TTagPattern>& patterns) {
   TBRegExp regexp;

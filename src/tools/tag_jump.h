@@ -18,7 +18,13 @@ struct TTagPattern {
 // Items with fewer than two fields are not patterns (returns false).
 bool TagPatternFromFields(const std::vector<std::string>& fields, TTagPattern& out);
 
-// The default list: one pattern "^(.+)\((\d+)\):" that matches case.
+// The patterns of stored items (comma-text fields); items with fewer than two
+// fields are left out.
+std::vector<TTagPattern> TagPatternsFromItems(const std::vector<std::vector<std::string>>& items);
+
+// The default list, both matching case: "^(.+)\((\d+)\):" for messages of
+// the form "file(line):", and "^(.+?):(\d+):" for the "file:line:" messages of
+// the compilers and tools of this system.
 std::vector<TTagPattern> DefaultTagPatterns();
 
 struct TTagLine {

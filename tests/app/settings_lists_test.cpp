@@ -67,20 +67,22 @@ TEST(TagJumpSettingsTest, EmptyOrMissingSectionGivesTheDefaultPattern) {
   for (const char* text : texts) {
     TIniFile ini;
     ini.Parse(text);
-    EXPECT_EQ(ReadTagJumpPatterns(ini), std::vector<TTagJumpPattern>{DefaultTagJumpPattern()}) << text;
+    EXPECT_EQ(ReadTagJumpItems(ini), DefaultTagJumpItems()) << text;
   }
-  EXPECT_EQ(DefaultTagJumpPattern().Pattern, "^(.+)\\((\\d+)\\):");
+  EXPECT_EQ(DefaultTagJumpItems()[0], (std::vector<std::string>{"^(.+)\\((\\d+)\\):", "True"}));
 }
 
 TEST(TagJumpSettingsTest, PatternsRoundTripAndDeletingAllWritesCountZero) {
-  const std::vector<TTagJumpPattern> patterns = {{"^(.+?):(\\d+):", true},
-                                                 {"\"(.+)\", line (\\d+)", false}};
+  // The item without a flag is kept as stored (the tag jump ignores it).
+  const TTagJumpItems items = {{"^(.+?):(\\d+):", "True"},
+                               {"\"(.+)\", line (\\d+)", "False"},
+                               {"^only a pattern"}};
   TIniFile ini;
-  WriteTagJumpPatterns(ini, patterns);
-  EXPECT_EQ(ReadTagJumpPatterns(Reparsed(ini)), patterns);
-  WriteTagJumpPatterns(ini, {});
+  WriteTagJumpItems(ini, items);
+  EXPECT_EQ(ReadTagJumpItems(Reparsed(ini)), items);
+  WriteTagJumpItems(ini, {});
   EXPECT_EQ(ini.Text(), "[TagJump]\nCount=0\n");
-  EXPECT_EQ(ReadTagJumpPatterns(ini).size(), 1u);
+  EXPECT_EQ(ReadTagJumpItems(ini), DefaultTagJumpItems());
 }
 
 TEST(FavoriteSettingsTest, EntriesRoundTripThroughTheTree) {

@@ -28,7 +28,7 @@ TMainSettings Changed() {
   s.Browser = {{"Firefox", "/usr/bin/firefox"}};
   s.Tool = {{"make", "make -j2", "1"}};
   s.Macro = {{Cp932("整形"), "/m/fmt.krs"}};
-  s.TagJump = {{"^(.+?):(\\d+):", true}};
+  s.TagJump = {{"^(.+?):(\\d+):", "True"}};
   s.Favorite = {{"dir", 1, TFavoriteTree::kRootName, true, ""}, {"f.c", 2, "dir", false, "/f.c"}};
   return s;
 }

@@ -14,6 +14,7 @@ TEST(ParseTagLine, DefaultPatternFindsFileAndLine) {
       {"main.c(12): error C2065", "main.c", 12},
       {"src/a b.cpp(7): warning", "src/a b.cpp", 7},
       {"main.c: error", "", -1},
+      {"src/main.c:12:5: error: expected", "src/main.c", 12},  // this system's compilers
       {"main.c(x): error", "", -1},
       {"\x93\xfa\x96\x7b.c(3): note", "\x93\xfa\x96\x7b.c", 3},  // a Japanese file name
   };
@@ -43,6 +44,13 @@ TEST(ParseTagLine, ItemsAreTriedInOrderAndBadOnesSkipped) {
   r = ParseTagLine("x/y.c:42: error", patterns);
   EXPECT_EQ(r.FileName, "x/y.c");
   EXPECT_EQ(r.Line, 42);
+}
+
+TEST(TagPatternsFromItems, ItemsWithoutFlagAreIgnored) {
+  const auto patterns = TagPatternsFromItems({{"a"}, {"b", "False"}, {}});
+  ASSERT_EQ(patterns.size(), 1u);
+  EXPECT_EQ(patterns[0].Pattern, "b");
+  EXPECT_FALSE(patterns[0].MatchCase);
 }
 
 TEST(TagPatternFromFields, FalseFlags) {
