@@ -183,19 +183,24 @@ class TEditor : public TEditorView {
   // --- Input ---------------------------------------------------------------
   // A key-down of a navigation or editing key; autoRepeat when the key was
   // already down. Returns true when the control handled the key.
-  bool KeyDown(int key, TShiftState shift, bool autoRepeat = false);
+  // The entry points are virtual so that a derived control can take keys,
+  // characters and clicks before (or instead of) the base behaviour.
+  virtual bool KeyDown(int key, TShiftState shift, bool autoRepeat = false);
   void KeyUp(int key, TShiftState shift);
   // Character messages as code-page-932 bytes: printable bytes are typed, a
   // lead byte is paired with the following trail byte (or dropped), and the
   // control characters Backspace, Tab and Enter run their keys.
-  void KeyPress(std::string_view chars, TShiftState shift = 0);
+  virtual void KeyPress(std::string_view chars, TShiftState shift = 0);
   // An input-method result, already converted to code page 932, typed as one
   // step. When the platform also sends the same text as character messages
   // (echoedAsCharacters), that many following character bytes are ignored.
   void ImeResult(std::string_view text, bool echoedAsCharacters = false);
-  void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
-  void MouseMove(TShiftState shift, int x, int y);
-  void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseMove(TShiftState shift, int x, int y);
+  virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  // A left double click, reported after the press (MouseDown with
+  // ssDouble): selects the word at the caret.
+  virtual void DblClick(TShiftState shift);
   // A timer started through the window has fired (kAutoScrollTimer: while
   // the mouse is held above or below the text area, the selection follows
   // one row per tick).

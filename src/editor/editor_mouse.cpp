@@ -38,6 +38,8 @@ void TEditor::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   StartSelection();
 }
 
+void TEditor::DblClick(TShiftState) { SelectWordFromCaret(); }
+
 void TEditor::StartSelectionDrag(int row, int col) {
   const TCaretPos before{row_, col_};
   SetRowCol(row, col);
