@@ -119,8 +119,10 @@ void TQvBccFountainParser::SemicolonProc() {
   SymbolProc();
 }
 
-// A character or string literal; a backslash passes over the next byte.
-// When continuing a wrapped literal the closing quote is the double quote.
+// A character or string literal; a backslash passes over the next whole
+// character (so the trail byte of a double-byte character after it is never
+// taken for a backslash of its own). When continuing a wrapped literal the
+// closing quote is the double quote.
 void TQvBccFountainParser::QuoteProc() {
   kind_ = ttDoubleQuote;
   unsigned char quote = '"';
@@ -129,7 +131,8 @@ void TQvBccFountainParser::QuoteProc() {
     const unsigned char c = Cur();
     if (IsRowEnd(c)) return;
     if (c == '\\') {
-      cur_ += IsRowEnd(At(cur_ + 1)) ? 1 : 2;
+      ++cur_;
+      if (!IsRowEnd(Cur())) StepChar();
     } else if (c == quote) {
       ++cur_;
       return;

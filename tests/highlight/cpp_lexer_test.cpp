@@ -79,6 +79,8 @@ TEST_F(CppLexer, Tokens) {
       {"\"open \\", {{"\"open \\", ttDoubleQuote}}},
       {"\"\x95\\\" x", {{"\"\x95\\\"", ttDoubleQuote}, {"x", ttIdent}}},  // trail 0x5C: no escape
       {"L\"w\"", {{"L", ttIdent}, {"\"w\"", ttDoubleQuote}}},
+      // An escaped double-byte character whose trail byte is 0x5C ends cleanly.
+      {"\"\\\x95\\\" x", {{"\"\\\x95\\\"", ttDoubleQuote}, {"x", ttIdent}}},
   };
   for (const auto& c : cases) EXPECT_EQ(Lex(parser, c.text), c.tokens) << c.text;
 }
