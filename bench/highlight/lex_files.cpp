@@ -20,7 +20,16 @@
 #include <vector>
 
 #include "highlight/cpp_fountain.h"
+#include "highlight/delphi_fountain.h"
 #include "highlight/editor_fountain.h"
+#include "highlight/html_fountain.h"
+#include "highlight/java_fountain.h"
+#include "highlight/jscript_fountain.h"
+#include "highlight/perl_fountain.h"
+#include "highlight/plsql_fountain.h"
+#include "highlight/python_fountain.h"
+#include "highlight/ruby_fountain.h"
+#include "highlight/vbscript_fountain.h"
 #include "textio/cp932.h"
 
 namespace {
@@ -117,6 +126,15 @@ void LexFile(TFountain& f, const std::string& name, const Rows& rows, std::size_
 
 std::unique_ptr<TFountain> MakeFountain(const std::string& mode) {
   if (mode == "cpp") return std::make_unique<TQvBccFountain>();
+  if (mode == "delphi") return std::make_unique<TDelphiFountain>();
+  if (mode == "java") return std::make_unique<TJavaFountain>();
+  if (mode == "jscript") return std::make_unique<TQvJScriptFountain>();
+  if (mode == "python") return std::make_unique<TQvPythonFountain>();
+  if (mode == "plsql") return std::make_unique<TPLSQLFountain>();
+  if (mode == "perl") return std::make_unique<TPerlFountain>();
+  if (mode == "ruby") return std::make_unique<TRubyFountain>();
+  if (mode == "vbscript") return std::make_unique<TQvVBScriptFountain>();
+  if (mode == "html") return std::make_unique<THTMLFountain>();
   auto f = std::make_unique<TEditorFountain>();
   f->SetQuotation("\"");
   f->SetMail(true);

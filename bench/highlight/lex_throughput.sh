@@ -9,6 +9,8 @@
 # 2. The same files checked: every row's tokens cover the row exactly once,
 #    none empty, no endless loop - unwrapped and wrapped at 40 bytes.
 # 3. A few MB of plain text (/usr/share/doc) through the generic lexer, checked.
+# 4. The other languages over what this system has of them (Perl and Python
+#    modules, HTML documentation, JavaScript): throughput and checks.
 # With ASAN_BUILD=<sanitizer build dir containing the tool> the checks of
 # steps 2 and 3 also run under AddressSanitizer + UndefinedBehaviorSanitizer.
 set -euo pipefail
@@ -46,6 +48,25 @@ find /usr/share/doc -type f \( -name copyright -o -name '*.txt' -o -name 'README
 echo "$(cd "$(dirname "$0")/../.." && pwd)/tests/highlight/data/sample.txt" >> "$WORK/text.txt"
 "$TOOL" text --check < "$WORK/text.txt"
 "$TOOL" text --check --wrap 30 < "$WORK/text.txt"
+
+echo "--- other languages (throughput, then checked unwrapped and wrapped at 40)"
+lang() {  # mode, then find arguments
+  local mode=$1; shift
+  find "$@" -type f 2>/dev/null | sort | head -5000 > "$WORK/$mode.txt" || true
+  [ -s "$WORK/$mode.txt" ] || { echo "$mode: no files here"; return; }
+  "$TOOL" "$mode" < "$WORK/$mode.txt"
+  "$TOOL" "$mode" --check < "$WORK/$mode.txt"
+  "$TOOL" "$mode" --check --wrap 40 < "$WORK/$mode.txt"
+}
+lang perl /usr/share/perl /usr/share/perl5 -name '*.p[lm]'
+lang ruby /usr/share/perl /usr/share/perl5 -name '*.pm'  # no Ruby here: robustness on Perl text
+lang python /usr/lib/python3 -name '*.py'
+lang html /usr/share/doc -name '*.htm*'
+lang jscript /usr/share/doc /usr/share/javascript -name '*.js'
+lang java /usr/share/doc -name '*.java'
+lang delphi /usr/include -name '*.h'    # robustness on foreign text
+lang plsql /usr/include -name '*.h'
+lang vbscript /usr/share/perl /usr/share/perl5 -name '*.pm'
 
 if [ -n "${ASAN_BUILD:-}" ]; then
   ATOOL=$ASAN_BUILD/bench/highlight/highlight_lex_files
