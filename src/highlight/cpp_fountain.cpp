@@ -74,7 +74,7 @@ TQvBccFountainParser::TQvBccFountainParser(TQvBccFountain* fountain)
 
 void TQvBccFountainParser::InitMethodTable(TMethodTable& t) {
   TFountainParser::InitMethodTable(t);
-  t.FirstByte['0'] = Proc(&TQvBccFountainParser::ZeroProc);
+  t.FirstByte['0'] = &TQvBccFountainParser::CZeroProc;
   t.FirstByte[';'] = Proc(&TQvBccFountainParser::SemicolonProc);
   t.FirstByte['\''] = t.FirstByte['"'] = Proc(&TQvBccFountainParser::QuoteProc);
   t.FirstByte['/'] = Proc(&TQvBccFountainParser::SlashProc);
@@ -82,7 +82,7 @@ void TQvBccFountainParser::InitMethodTable(TMethodTable& t) {
   for (int c = 'A'; c <= 'Z'; ++c) t.FirstByte[c] = Proc(&TQvBccFountainParser::CIdentProc);
   for (int c = 'a'; c <= 'z'; ++c) t.FirstByte[c] = Proc(&TQvBccFountainParser::CIdentProc);
   t.FirstByte['_'] = Proc(&TQvBccFountainParser::CIdentProc);
-  t.Continuation[ttCHex] = Proc(&TQvBccFountainParser::CHexProc);
+  t.Continuation[ttCHex] = &TQvBccFountainParser::CHexProc;
   t.Continuation[ttPreProcessor] = Proc(&TQvBccFountainParser::PreProcessorProc);
   // Both quotes give kind 25, so a wrapped literal continues with the C scan.
   t.Continuation[ttDoubleQuote] = Proc(&TQvBccFountainParser::QuoteProc);
@@ -95,23 +95,6 @@ const TFountainParser::TMethodTable& TQvBccFountainParser::CppMethodTable() {
     return t;
   }();
   return table;
-}
-
-// "0x" starts a hexadecimal number; any other "0" a decimal one.
-void TQvBccFountainParser::ZeroProc() {
-  const unsigned char next = At(cur_ + 1);
-  if (next == 'x' || next == 'X') {
-    cur_ += 2;
-    CHexProc();
-    return;
-  }
-  ++cur_;
-  NumberProc();  // the token still starts at the "0"
-}
-
-void TQvBccFountainParser::CHexProc() {
-  kind_ = ttCHex;
-  ScanHexDigits();
 }
 
 void TQvBccFountainParser::SemicolonProc() {

@@ -12,7 +12,6 @@
 
 namespace qv {
 
-inline constexpr TTokenKind ttCHex = 50;          // "0x" and hexadecimal digits
 inline constexpr TTokenKind ttPreProcessor = 51;  // "#" to the end of the row
 
 class TQvBccFountain : public TFountain {
@@ -48,13 +47,11 @@ class TQvBccFountainParser : public TFountainParser {
   static void InitMethodTable(TMethodTable& table);
   static const TMethodTable& CppMethodTable();
 
-  void ZeroProc();
   void SemicolonProc();
   void QuoteProc();
   void SlashProc();
   void PreProcessorProc();
   void CIdentProc();
-  void CHexProc();
 
  private:
   bool PropertyWordAt();

@@ -337,6 +337,22 @@ void TFountainParser::ScanHexDigits() {
   while (IsHexDigit(Cur())) ++cur_;
 }
 
+void TFountainParser::CZeroProc() {
+  const unsigned char next = At(cur_ + 1);
+  if (next == 'x' || next == 'X') {
+    cur_ += 2;
+    CHexProc();
+    return;
+  }
+  ++cur_;
+  NumberProc();  // the token still starts at the "0"
+}
+
+void TFountainParser::CHexProc() {
+  kind_ = ttCHex;
+  ScanHexDigits();
+}
+
 void TFountainParser::HexProc() {
   kind_ = ttHex;
   ScanHexDigits();

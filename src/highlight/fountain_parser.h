@@ -51,6 +51,8 @@ inline constexpr TTokenKind ttMail = 22;
 inline constexpr TTokenKind ttHex = 23;
 inline constexpr TTokenKind ttSingleQuote = 24;
 inline constexpr TTokenKind ttDoubleQuote = 25;
+// The first kind a lexer may add; the C-family lexers share one of theirs:
+inline constexpr TTokenKind ttCHex = 50;  // "0x" and hexadecimal digits
 
 using TKindSet = std::bitset<256>;
 
@@ -164,6 +166,11 @@ class TFountainParser {
   // row are one escaped quote), or to the end of the row when it is unclosed.
   void ScanToClosingQuote(unsigned char quote);
   void ScanHexDigits();
+  // C-style numbers, shared by the C-family lexers: "0x" or "0X" starts a
+  // hexadecimal number of kind ttCHex (continued across a wrap by
+  // CHexProc); any other "0" starts a decimal number.
+  void CZeroProc();
+  void CHexProc();
 
   TFountain* fountain_;
   const TMethodTable* table_;

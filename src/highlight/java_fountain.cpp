@@ -55,10 +55,10 @@ TJavaFountainParser::TJavaFountainParser(TCFamilyFountain* fountain, const TMeth
 
 void TJavaFountainParser::InitMethodTable(TMethodTable& t) {
   TFountainParser::InitMethodTable(t);
-  t.FirstByte['0'] = Proc(&TJavaFountainParser::ZeroProc);
+  t.FirstByte['0'] = &TJavaFountainParser::CZeroProc;
   t.FirstByte['\''] = t.FirstByte['"'] = Proc(&TJavaFountainParser::QuoteProc);
   t.FirstByte['/'] = Proc(&TJavaFountainParser::SlashProc);
-  t.Continuation[ttCHex] = Proc(&TJavaFountainParser::CHexProc);
+  t.Continuation[ttCHex] = &TJavaFountainParser::CHexProc;
   t.Continuation[ttDoubleQuote] = Proc(&TJavaFountainParser::QuoteProc);
 }
 
@@ -69,22 +69,6 @@ const TFountainParser::TMethodTable& TJavaFountainParser::JavaMethodTable() {
     return t;
   }();
   return table;
-}
-
-void TJavaFountainParser::ZeroProc() {
-  const unsigned char next = At(cur_ + 1);
-  if (next == 'x' || next == 'X') {
-    cur_ += 2;
-    CHexProc();
-    return;
-  }
-  ++cur_;
-  NumberProc();  // the token still starts at the "0"
-}
-
-void TJavaFountainParser::CHexProc() {
-  kind_ = ttCHex;
-  ScanHexDigits();
 }
 
 // Every token but a single-quoted literal leaves the element index at 0.

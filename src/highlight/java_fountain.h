@@ -58,9 +58,6 @@ class TJavaFountainParser : public TFountainParser {
   static void InitMethodTable(TMethodTable& table);
   static const TMethodTable& JavaMethodTable();
 
-  // "0x" and hexadecimal digits (kind 50), else a number from the "0".
-  void ZeroProc();
-  void CHexProc();
   // A quoted literal: a backslash passes over the next character; kind 25
   // for both quotes. The element index tells which quote opened the last
   // literal, so that a literal cut by a wrap closes on the next row at the

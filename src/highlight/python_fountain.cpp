@@ -44,11 +44,11 @@ TQvPythonFountainParser::TQvPythonFountainParser(TQvPythonFountain* fountain)
 
 void TQvPythonFountainParser::InitMethodTable(TMethodTable& t) {
   TFountainParser::InitMethodTable(t);
-  t.FirstByte['0'] = Proc(&TQvPythonFountainParser::ZeroProc);
+  t.FirstByte['0'] = &TQvPythonFountainParser::CZeroProc;
   t.FirstByte['#'] = &TQvPythonFountainParser::CommentProc;
   t.FirstByte['\''] = Proc(&TQvPythonFountainParser::PySingleQuoteProc);
   t.FirstByte['"'] = Proc(&TQvPythonFountainParser::PyDoubleQuoteProc);
-  t.Continuation[ttCHex] = Proc(&TQvPythonFountainParser::CHexProc);
+  t.Continuation[ttCHex] = &TQvPythonFountainParser::CHexProc;
   t.Continuation[ttSingleQuote] = Proc(&TQvPythonFountainParser::PySingleQuoteProc);
   t.Continuation[ttDoubleQuote] = Proc(&TQvPythonFountainParser::PyDoubleQuoteProc);
 }
