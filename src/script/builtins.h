@@ -78,15 +78,32 @@ class TJStringObject : public TJObject {
   bool IsArrayLike() const override { return true; }
   int GetLength() override;
   void GetItem(int index, TJValue& out) override;
+  bool GetItemFast(const TJValue& index, TJValue& out) override;
+  bool PutItemFast(const TJValue& index, const TJValue& value) override;
   std::string ToString(const TJValue* arg) override { (void)arg; return text_; }
   TJValue ValueOf() override { return TJValue::String(text_); }
   double ToNumber() override;
   bool ToBoolean() override { return !text_.empty(); }
+  int ToChar() override;
+  // s[i] reads character i, s[a, b] the characters a ... b - 1.
   void GetMember(std::string_view name, bool asKey, TJValue& out, const TJValueList* args) override;
+  // s[i] = v replaces character i, s[a, b] = v the characters a ... b - 1.
+  void PutMember(std::string_view name, const TJValue& value, const TJValueList* args) override;
 
  private:
+  // Character i (a negative i counts from the end); false outside the text.
+  bool CharAt(long long i, std::string_view& out) const;
+  // Replaces character i by the text of value; EIndexError with `indexText`
+  // outside the text.
+  void WriteChar(long long i, std::string_view indexText, const TJValue& value);
+  void ReplaceChars(long long a, long long b, const TJValue& value);
+
   std::string text_;
 };
+
+// The String methods that convert the whole text (case, width, kana, codes,
+// trims, HTML wrappers, crypt).
+const TJMethodTable& TJStringConvertMethods();
 
 class TJNumberObject : public TJObject {
  public:
@@ -163,21 +180,42 @@ class TJRegExpObject : public TJObject {
   void Construct(const TJValueList& args) override;
   void Reset() override;
 
-  // Compiles a pattern (flags: "i" ignore case, "g" global, "m" multi-line,
-  // "x" extended). A bad pattern raises "ERegExpError".
+  // Sets the pattern and the flags named by letters anywhere in `flags`
+  // ("g" global, "i" ignore case, "m" multi-line). A pattern that does not
+  // compile is accepted; it fails at the first match.
   void Compile(std::string_view pattern, std::string_view flags);
-  // Searches input; on a match records the groups ($0 ... $9).
-  bool Test(const std::string& input);
-  bool Exec(const std::string& input, int start);
+  // The script's exec and test: clear the state, search `text` (with none,
+  // the default input), record the results and the $0 ... $9 members, and
+  // run the hooks that mirror the state into the shared RegExp object.
+  // Exec gives an Array of the whole matches, or null.
+  TJValue Exec(const std::string* text);
+  bool Test(const std::string& text);
+  // The text with matches replaced (only the first unless global) by a
+  // template or by what a function returns for each match. A library error
+  // ends the result where it happened.
+  std::string Replace(std::string_view text, const TJValue& replacement);
+  // The parts between all matches (see SplitText); an empty array when the
+  // pattern fails.
+  TJValue Split(std::string_view text, long long limit);
+
+  // The RegExp a String method works with: `pattern` itself when it is a
+  // RegExp object, else a private one (no hooks) made as new RegExp(pattern,
+  // flags) would make it; `holder` keeps it alive.
+  static TJRegExpObject* ForPattern(TJObjectFactory& factory, const TJValue& pattern, const TJValue* flags,
+                                    TJValue& holder);
+
+  TJRegExpMatcher& matcher() { return *matcher_; }
   std::string ToString(const TJValue* arg) override;
-  const std::vector<std::string>& groups() const;
-  int index() const;
-  int lastIndex() const;
-  bool global() const;
-  void GetMember(std::string_view name, bool asKey, TJValue& out, const TJValueList* args) override;
 
  private:
+  // The shared RegExp object this one mirrors its matches into, if any.
+  TJRegExpObject* HookTarget();
+  void SetFlags(std::string_view flags);
+  bool MatchAll(std::string_view text, std::vector<TJValue>* wholes);
+  void AfterMatch(TJRegExpObject* shared);
+
   std::unique_ptr<TJRegExpMatcher> matcher_;
+  bool hooked_ = true;
 };
 
 // Number formatting helpers shared by Number and Global.

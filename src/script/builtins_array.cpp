@@ -134,6 +134,38 @@ void MDelete(TJObject& self, const TJValueList& args, TJValue& result) {
   result = TJValue::Object(&self);
 }
 
+// splice(start, count, items...): removes count elements at start (a
+// negative start counts from the end) and inserts the items there. Every
+// bound is checked before the array changes.
+void MSplice(TJObject& self, const TJValueList& args, TJValue& result) {
+  if (args.count() < 2) return;
+  auto& items = Self(self).Items()->items();
+  const long long n = static_cast<long long>(items.size());
+  long long start = ToInteger(args[0]);
+  if (start < 0) start += n;
+  const long long count = std::max(0, ToInteger(args[1]));
+  if (start < 0 || start > n || start + count > n) throw EJThrow("EIndexError", std::string());
+  const auto first = items.begin() + start;
+  std::vector<TJValue> removed(std::make_move_iterator(first), std::make_move_iterator(first + count));
+  items.erase(first, first + count);
+  items.insert(items.begin() + start, args.items().begin() + 2, args.items().end());
+  result = TJMakeArray(*self.factory(), std::move(removed));
+}
+
+// assign(arrayLike): the object is reset as clear does and takes the items.
+void MAssign(TJObject& self, const TJValueList& args, TJValue& result) {
+  TJObject* source = args.empty() ? nullptr : args[0].object();
+  if (!source || !source->IsArrayLike()) throw EJThrow("ETypeError", "array assign error");
+  std::vector<TJValue> copy(static_cast<size_t>(std::max(0, source->GetLength())));
+  for (size_t i = 0; i < copy.size(); ++i) source->GetItem(static_cast<int>(i), copy[i]);
+  const TJValue keep = args[0];  // the source may be held only by this array
+  self.Reset();
+  Self(self).Items()->items() = std::move(copy);
+  result = TJValue::Object(&self);
+}
+
+void MToString(TJObject& self, const TJValueList&, TJValue& result) { result = TJValue::String(Self(self).Join(",")); }
+
 TJValue GetLengthProp(TJObject& self) { return TJValue::Integer(Self(self).GetLength()); }
 
 void SetLengthProp(TJObject& self, const TJValue& v) {
@@ -151,7 +183,7 @@ void TJArrayObject::RegisterMembers() {
       {"add", MAdd},         {"push", MPush},     {"pop", MPop},         {"shift", MShift},
       {"unshift", MUnshift}, {"join", MJoin},     {"reverse", MReverse}, {"sort", MSort},
       {"slice", MSlice},     {"concat", MConcat}, {"clear", MClear},     {"delete", MDelete},
-      {"toString", MJoin},
+      {"splice", MSplice},   {"assign", MAssign}, {"toString", MToString},
   };
   static const TJPropertyTable props{{"length", GetLengthProp, SetLengthProp}};
   AddMethods(methods);

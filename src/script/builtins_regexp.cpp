@@ -1,46 +1,26 @@
-// RegExp objects over the Oniguruma library (Perl syntax, Shift_JIS bytes).
-#include <oniguruma.h>
-
-#include <mutex>
-
+// RegExp objects: a matcher over Oniguruma (Perl syntax, Shift_JIS bytes)
+// whose last match is mirrored into the engine's shared RegExp object.
 #include "builtins.h"
+#include "engine.h"
 #include "exceptions.h"
 #include "operators.h"
+#include "regexp_matcher.h"
 
 namespace qv {
 
 namespace {
 
-void InitOnig() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    OnigEncoding encs[] = {ONIG_ENCODING_SJIS};
-    onig_initialize(encs, 1);
-  });
+constexpr std::string_view kDollarNames[10] = {"$0", "$1", "$2", "$3", "$4", "$5", "$6", "$7", "$8", "$9"};
+
+// $0 ... $9 from the matcher's groups (empty beyond them, or all empty).
+void SetDollars(TJObject& o, const TJRegExpMatcher* m) {
+  for (int i = 0; i < 10; ++i) {
+    const std::string_view g = m && i < m->GroupCount() ? m->Group(i) : std::string_view();
+    o.members().set(kDollarNames[i], TJValue::String(g));
+  }
 }
 
 }  // namespace
-
-struct TJRegExpMatcher {
-  regex_t* re = nullptr;
-  std::string source;
-  std::string flags;
-  bool global = false;
-  int index = -1;
-  int lastIndex = -1;
-  std::vector<std::string> groups;
-  std::string input;
-
-  ~TJRegExpMatcher() { Free(); }
-  void Free() {
-    if (re) onig_free(re);
-    re = nullptr;
-  }
-  void ClearState() {
-    index = lastIndex = -1;
-    groups.clear();
-  }
-};
 
 TJRegExpObject::TJRegExpObject(TJObjectFactory* factory)
     : TJObject(factory), matcher_(std::make_unique<TJRegExpMatcher>()) {
@@ -49,143 +29,256 @@ TJRegExpObject::TJRegExpObject(TJObjectFactory* factory)
 
 TJRegExpObject::~TJRegExpObject() = default;
 
-void TJRegExpObject::Compile(std::string_view pattern, std::string_view flags) {
-  InitOnig();
+void TJRegExpObject::SetFlags(std::string_view flags) {
   TJRegExpMatcher& m = *matcher_;
-  m.Free();
-  m.ClearState();
-  m.source.assign(pattern);
-  m.flags.assign(flags);
   m.global = flags.find('g') != std::string_view::npos;
-  OnigOptionType options = ONIG_OPTION_NONE;
-  if (flags.find('i') != std::string_view::npos) options |= ONIG_OPTION_IGNORECASE;
-  if (flags.find('m') != std::string_view::npos) options |= ONIG_OPTION_NEGATE_SINGLELINE;
-  if (flags.find('s') != std::string_view::npos) options |= ONIG_OPTION_MULTILINE;
-  if (flags.find('x') != std::string_view::npos) options |= ONIG_OPTION_EXTEND;
-  OnigErrorInfo info;
-  const auto* p = reinterpret_cast<const OnigUChar*>(pattern.data());
-  const int rc = onig_new(&m.re, p, p + pattern.size(), options, ONIG_ENCODING_SJIS, ONIG_SYNTAX_PERL, &info);
-  if (rc != ONIG_NORMAL) {
-    m.re = nullptr;
-    OnigUChar buf[ONIG_MAX_ERROR_MESSAGE_LEN];
-    onig_error_code_to_str(buf, rc, &info);
-    throw EJThrow("ERegExpError", std::string(reinterpret_cast<char*>(buf)));
-  }
+  m.ignoreCase = flags.find('i') != std::string_view::npos;
+  m.multiline = flags.find('m') != std::string_view::npos;
+  m.Invalidate();
 }
 
-bool TJRegExpObject::Exec(const std::string& input, int start) {
+void TJRegExpObject::Compile(std::string_view pattern, std::string_view flags) {
+  matcher_->SetSource(pattern);
+  SetFlags(flags);
+}
+
+TJRegExpObject* TJRegExpObject::HookTarget() {
+  TJEngine* e = hooked_ ? engine() : nullptr;
+  if (!e) return nullptr;
+  auto* shared = dynamic_cast<TJRegExpObject*>(e->regexpObject());
+  return shared == this ? nullptr : shared;
+}
+
+bool TJRegExpObject::MatchAll(std::string_view text, std::vector<TJValue>* wholes) {
   TJRegExpMatcher& m = *matcher_;
-  m.ClearState();
-  if (!m.re || start < 0 || static_cast<size_t>(start) > input.size()) return false;
-  OnigRegion* region = onig_region_new();
-  const auto* s = reinterpret_cast<const OnigUChar*>(input.data());
-  const auto* end = s + input.size();
-  OnigMatchParam* param = onig_new_match_param();
-  onig_initialize_match_param(param);
-  onig_set_retry_limit_in_match_of_match_param(param, 10000000);
-  const int r = onig_search_with_param(m.re, s, end, s + start, end, region, ONIG_OPTION_NONE, param);
-  onig_free_match_param(param);
-  const bool found = r >= 0;
-  if (found) {
-    m.index = region->beg[0];
-    m.lastIndex = region->end[0];
-    for (int i = 0; i < region->num_regs && i < 15; ++i) {
-      if (region->beg[i] == ONIG_REGION_NOTPOS) {
-        m.groups.emplace_back();
-      } else {
-        m.groups.emplace_back(input.substr(static_cast<size_t>(region->beg[i]),
-                                           static_cast<size_t>(region->end[i] - region->beg[i])));
-      }
-    }
+  TJRegExpScan scan(m, text);
+  bool found = false;
+  for (std::size_t from = 0; scan.Next(from) == TJRegExpScan::kMatch; from = scan.After()) {
+    found = true;
+    if (wholes) wholes->push_back(TJValue::String(m.LastMatch()));
+    if (!m.global) break;
   }
-  onig_region_free(region, 1);
   return found;
 }
 
-bool TJRegExpObject::Test(const std::string& input) {
-  for (int i = 0; i <= 9; ++i) members().set("$" + std::to_string(i), TJValue::String(std::string()));
-  matcher_->input = input;
-  const bool found = Exec(input, 0);
-  const auto& g = matcher_->groups;
-  for (size_t i = 0; i < g.size() && i <= 9; ++i) members().set("$" + std::to_string(i), TJValue::String(g[i]));
+void TJRegExpObject::AfterMatch(TJRegExpObject* shared) {
+  SetDollars(*this, matcher_.get());
+  if (!shared) return;
+  shared->matcher_->CopyFrom(*matcher_);
+  SetDollars(*shared, matcher_.get());
+}
+
+TJValue TJRegExpObject::Exec(const std::string* text) {
+  TJRegExpObject* shared = HookTarget();
+  SetDollars(*this, nullptr);
+  matcher_->Clear();
+  if (shared) {
+    SetDollars(*shared, nullptr);
+    shared->matcher_->Clear();
+  }
+  TJRegExpMatcher& m = *matcher_;
+  if (text) {
+    m.input = *text;
+  } else if (shared) {
+    m.input = shared->matcher_->input;
+  }
+  const std::string subject = m.input;  // stable while the matcher records
+  std::vector<TJValue> wholes;
+  const bool found = MatchAll(subject, &wholes);
+  AfterMatch(shared);
+  return found ? TJMakeArray(*factory(), std::move(wholes)) : TJValue::Null();
+}
+
+bool TJRegExpObject::Test(const std::string& text) {
+  TJRegExpObject* shared = HookTarget();
+  SetDollars(*this, nullptr);
+  matcher_->Clear();
+  if (shared) {
+    SetDollars(*shared, nullptr);
+    shared->matcher_->Clear();
+  }
+  matcher_->input = text;
+  const bool found = MatchAll(text, nullptr);
+  AfterMatch(shared);
   return found;
 }
 
-const std::vector<std::string>& TJRegExpObject::groups() const { return matcher_->groups; }
-int TJRegExpObject::index() const { return matcher_->index; }
-int TJRegExpObject::lastIndex() const { return matcher_->lastIndex; }
-bool TJRegExpObject::global() const { return matcher_->global; }
+std::string TJRegExpObject::Replace(std::string_view text, const TJValue& replacement) {
+  TJRegExpMatcher& m = *matcher_;
+  TJEngine* engine = this->engine();
+  const bool call = engine && replacement.isFunction();
+  const TJReplacement tmpl(call ? std::string() : qv::ToString(replacement));
+  const bool global = m.global;
+  const TJValue inputValue = call ? TJValue::String(text) : TJValue();
+  TJValueList callArgs;
+  std::string out;
+  TJRegExpScan scan(m, text);
+  std::size_t copied = 0;
+  for (std::size_t from = 0;;) {
+    const TJRegExpScan::Result r = scan.Next(from);
+    if (r == TJRegExpScan::kError) return out;
+    if (r == TJRegExpScan::kNoMatch) break;
+    const auto begin = static_cast<std::size_t>(m.index);
+    const auto end = static_cast<std::size_t>(m.lastIndex);
+    from = scan.After();
+    out.append(text.substr(copied, begin - copied));
+    copied = end;
+    if (call) {
+      callArgs.clear();
+      for (int g = 0; g < m.GroupCount(); ++g) callArgs.add(TJValue::String(m.Group(g)));
+      callArgs.add(TJValue::Integer(static_cast<int32_t>(begin)));
+      callArgs.add(inputValue);
+      TJValue result;
+      engine->CallFunction(replacement, callArgs, result, this);
+      AppendString(out, result);
+    } else {
+      tmpl.AppendTo(out, m);
+    }
+    if (!global) break;
+  }
+  out.append(text.substr(copied));
+  return out;
+}
 
-std::string TJRegExpObject::ToString(const TJValue*) { return "/" + matcher_->source + "/" + matcher_->flags; }
+TJValue TJRegExpObject::Split(std::string_view text, long long limit) {
+  std::vector<std::string_view> parts;
+  SplitText(*matcher_, text, limit, parts);
+  std::vector<TJValue> values;
+  values.reserve(parts.size());
+  for (std::string_view p : parts) values.push_back(TJValue::String(p));
+  return TJMakeArray(*factory(), std::move(values));
+}
+
+TJRegExpObject* TJRegExpObject::ForPattern(TJObjectFactory& factory, const TJValue& pattern, const TJValue* flags,
+                                           TJValue& holder) {
+  if (auto* given = dynamic_cast<TJRegExpObject*>(pattern.object())) {
+    holder = pattern;
+    return given;
+  }
+  TJValueList args;
+  args.add(pattern);
+  if (flags) args.add(*flags);
+  holder = factory.Create<TJRegExpObject>(args, false);
+  auto* re = static_cast<TJRegExpObject*>(holder.object());
+  re->hooked_ = false;
+  return re;
+}
+
+std::string TJRegExpObject::ToString(const TJValue*) {
+  const TJRegExpMatcher& m = *matcher_;
+  std::string flags;
+  if (m.global) flags += 'g';
+  if (m.ignoreCase) flags += 'i';
+  if (m.multiline) flags += 'm';
+  return "/" + m.source + "/" + flags;
+}
 
 namespace {
 
 TJRegExpObject& Self(TJObject& o) { return static_cast<TJRegExpObject&>(o); }
-
-void MTest(TJObject& self, const TJValueList& args, TJValue& result) {
-  result = TJValue::Bool(Self(self).Test(ToString(args.at(0))));
-}
+TJRegExpMatcher& M(TJObject& o) { return Self(o).matcher(); }
 
 void MExec(TJObject& self, const TJValueList& args, TJValue& result) {
-  TJRegExpObject& re = Self(self);
-  const std::string input = ToString(args.at(0));
-  std::vector<std::string> matches;
-  bool found = re.Test(input);
-  while (found) {
-    matches.push_back(re.groups().empty() ? std::string() : re.groups()[0]);
-    if (!re.global()) break;
-    const int next = re.lastIndex() > re.index() ? re.lastIndex() : re.lastIndex() + 1;
-    if (next > static_cast<int>(input.size())) break;
-    std::vector<std::string> saved = re.groups();
-    found = re.Exec(input, next);
-    if (found)
-      for (size_t i = 0; i < re.groups().size() && i <= 9; ++i)
-        self.members().set("$" + std::to_string(i), TJValue::String(re.groups()[i]));
-  }
-  if (matches.empty()) {
-    result = TJValue::Null();
+  if (args.empty()) {
+    result = Self(self).Exec(nullptr);
     return;
   }
-  result = TJMakeStringArray(*self.factory(), matches);
+  const std::string text = ToString(args[0]);
+  result = Self(self).Exec(&text);
 }
 
-void MCompile(TJObject& self, const TJValueList& args, TJValue& result) {
-  Self(self).Compile(ToString(args.at(0)), args.count() >= 2 ? ToString(args[1]) : std::string());
-  result = TJValue::Object(&self);
+void MTest(TJObject& self, const TJValueList& args, TJValue& result) {
+  result = TJValue::Bool(!args.empty() && Self(self).Test(ToString(args[0])));
 }
 
-TJValue GetIndex(TJObject& self) { return TJValue::Integer(Self(self).index()); }
-TJValue GetLastIndex(TJObject& self) { return TJValue::Integer(Self(self).lastIndex()); }
-TJValue GetGlobal(TJObject& self) { return TJValue::Bool(Self(self).global()); }
+void MReplace(TJObject& self, const TJValueList& args, TJValue& result) {
+  if (args.empty()) {
+    result = TJValue::String(std::string());
+    return;
+  }
+  const std::string text = ToString(args[0]);
+  result = TJValue::String(Self(self).Replace(text, args.count() >= 2 ? args[1] : TJValue::String("")));
+}
+
+void MSplit(TJObject& self, const TJValueList& args, TJValue& result) {
+  if (args.empty()) {
+    result = TJMakeArray(*self.factory(), {});
+    return;
+  }
+  const std::string text = ToString(args[0]);
+  result = Self(self).Split(text, args.count() >= 2 ? ToInteger(args[1]) : -1);
+}
+
+TJValue PSource(TJObject& self) { return TJValue::String(M(self).source); }
+void PSetSource(TJObject& self, const TJValue& v) { M(self).SetSource(ToString(v)); }
+TJValue PGlobal(TJObject& self) { return TJValue::Bool(M(self).global); }
+void PSetGlobal(TJObject& self, const TJValue& v) { M(self).global = ToBoolean(v); }
+TJValue PIgnoreCase(TJObject& self) { return TJValue::Bool(M(self).ignoreCase); }
+void PSetIgnoreCase(TJObject& self, const TJValue& v) {
+  M(self).ignoreCase = ToBoolean(v);
+  M(self).Invalidate();
+}
+TJValue PMultiline(TJObject& self) { return TJValue::Bool(M(self).multiline); }
+void PSetMultiline(TJObject& self, const TJValue& v) {
+  M(self).multiline = ToBoolean(v);
+  M(self).Invalidate();
+}
+TJValue PInput(TJObject& self) { return TJValue::String(M(self).input); }
+void PSetInput(TJObject& self, const TJValue& v) { M(self).input = ToString(v); }
+TJValue PIndex(TJObject& self) { return TJValue::Integer(M(self).index); }
+TJValue PLastIndex(TJObject& self) { return TJValue::Integer(M(self).lastIndex); }
+TJValue PLastMatch(TJObject& self) { return TJValue::String(M(self).LastMatch()); }
+TJValue PLastParen(TJObject& self) { return TJValue::String(M(self).LastParen()); }
+TJValue PLeftContext(TJObject& self) { return TJValue::String(M(self).LeftContext()); }
+TJValue PRightContext(TJObject& self) { return TJValue::String(M(self).RightContext()); }
 
 }  // namespace
 
 void TJRegExpObject::RegisterMembers() {
   TJObject::RegisterMembers();
-  static const TJMethodTable methods{{"test", MTest}, {"exec", MExec}, {"compile", MCompile}};
-  static const TJPropertyTable props{{"index", GetIndex, nullptr}, {"lastIndex", GetLastIndex, nullptr}, {"global", GetGlobal, nullptr}};
+  static const TJMethodTable methods{{"exec", MExec}, {"test", MTest}, {"replace", MReplace}, {"split", MSplit}};
+  static const TJPropertyTable props{
+      {"source", PSource, PSetSource},
+      {"global", PGlobal, PSetGlobal},
+      {"ignoreCase", PIgnoreCase, PSetIgnoreCase},
+      {"multiline", PMultiline, PSetMultiline},
+      {"input", PInput, PSetInput},
+      {"index", PIndex, nullptr},
+      {"lastIndex", PLastIndex, nullptr},
+      {"lastMatch", PLastMatch, nullptr},
+      {"lastParen", PLastParen, nullptr},
+      {"leftContext", PLeftContext, nullptr},
+      {"rightContext", PRightContext, nullptr},
+  };
   AddMethods(methods);
   SetProperties(props);
-  for (int i = 0; i <= 9; ++i) members().set("$" + std::to_string(i), TJValue::String(std::string()));
+  SetDollars(*this, nullptr);
 }
 
 void TJRegExpObject::Construct(const TJValueList& args) {
   if (args.empty()) return;
-  if (args[0].kind() == vtRegExp) {
-    Compile(args[0].str(), args.count() >= 2 ? qv::ToString(args[1]) : std::string(args[0].regexpFlags()));
+  const TJValue& pattern = args[0];
+  if (pattern.kind() == vtRegExp) {
+    Compile(pattern.str(), pattern.regexpFlags());
     return;
   }
-  Compile(qv::ToString(args[0]), args.count() >= 2 ? qv::ToString(args[1]) : std::string());
+  if (auto* other = dynamic_cast<TJRegExpObject*>(pattern.object())) {
+    const TJRegExpMatcher& o = *other->matcher_;
+    matcher_->SetSource(o.source);
+    matcher_->global = o.global;
+    matcher_->ignoreCase = o.ignoreCase;
+    matcher_->multiline = o.multiline;
+    return;
+  }
+  matcher_->SetSource(qv::ToString(pattern));
+  if (args.count() < 2) return;
+  const std::string flags = qv::ToString(args[1]);
+  if (flags.size() <= 3) SetFlags(flags);  // a longer flag text is ignored
 }
 
 void TJRegExpObject::Reset() {
   TJObject::Reset();
-  matcher_->Free();
-  matcher_->ClearState();
-}
-
-void TJRegExpObject::GetMember(std::string_view name, bool asKey, TJValue& out, const TJValueList* args) {
-  TJObject::GetMember(name, asKey, out, args);
+  *matcher_ = TJRegExpMatcher();
 }
 
 }  // namespace qv

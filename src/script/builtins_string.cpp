@@ -1,5 +1,6 @@
 // String objects: code-page-932 text whose positions count a double-byte
-// character as one.
+// character as one. Searching, slicing and index access live here; the
+// conversions and the HTML wrappers in builtins_string_convert.cpp.
 #include <algorithm>
 #include <cctype>
 
@@ -7,19 +8,13 @@
 #include "engine.h"
 #include "exceptions.h"
 #include "operators.h"
+#include "regexp_matcher.h"
 #include "textio/cp932.h"
+#include "textio/unicode.h"
 
 namespace qv {
 
 namespace {
-
-// Byte offsets of every character start, plus the end.
-std::vector<size_t> CharStarts(std::string_view s) {
-  std::vector<size_t> starts;
-  for (size_t i = 0; i < s.size(); i += CharLengthAt(s, i)) starts.push_back(i);
-  starts.push_back(s.size());
-  return starts;
-}
 
 // Counts characters by walking the text (no table of positions: a length
 // read of a long text must not cost memory in proportion to it).
@@ -37,40 +32,31 @@ size_t CharOffset(std::string_view s, long long index, size_t from = 0) {
 }
 
 // Characters [a, b) of s; ends are clamped to the text.
-std::string CharRange(std::string_view s, long long a, long long b) {
+std::string_view CharRange(std::string_view s, long long a, long long b) {
   a = std::max(a, 0LL);
   b = std::max(b, 0LL);
-  if (b <= a) return std::string();
+  if (b <= a) return {};
   const size_t start = CharOffset(s, a);
   const size_t end = CharOffset(s, b - a, start);
-  return std::string(s.substr(start, end - start));
+  return s.substr(start, end - start);
 }
+
+// A negative position has the length added once.
+long long FromEnd(long long i, long long n) { return i < 0 ? i + n : i; }
 
 const std::string& Text(TJObject& o) { return static_cast<TJStringObject&>(o).text(); }
-
-TJValue RegExpFor(TJObject& self, const TJValueList& args, int flagsIndex) {
-  if (args[0].isObject() && args[0].object()->className() == "RegExp") return args[0];
-  TJValueList ctorArgs;
-  ctorArgs.add(args[0]);
-  if (flagsIndex >= 0 && args.count() > flagsIndex && args[flagsIndex].isString()) ctorArgs.add(args[flagsIndex]);
-  return self.factory()->Create<TJRegExpObject>(ctorArgs);
-}
 
 void MCharAt(TJObject& self, const TJValueList& args, TJValue& result) {
   if (args.empty()) return;
   const long long i = ToInteger(args[0]);
-  result = TJValue::String(CharRange(Text(self), i, i + 1));
+  result = TJValue::String(i < 0 ? std::string_view() : CharRange(Text(self), i, i + 1));
 }
 
 void MCharCodeAt(TJObject& self, const TJValueList& args, TJValue& result) {
   if (args.empty()) return;
-  const std::string c = CharRange(Text(self), ToInteger(args[0]), ToInteger(args[0]) + 1);
-  const std::string& t = Text(self);
-  if (t.empty()) {
-    result = TJValue::NaN();
-    return;
-  }
-  result = TJValue::Integer(static_cast<unsigned char>(c.empty() ? t[0] : c[0]));
+  const long long i = ToInteger(args[0]);
+  const std::string_view c = i < 0 ? std::string_view() : CharRange(Text(self), i, i + 1);
+  result = c.empty() ? TJValue::NaN() : TJValue::Integer(static_cast<unsigned char>(c[0]));
 }
 
 void MFromCharCode(TJObject&, const TJValueList& args, TJValue& result) {
@@ -85,88 +71,105 @@ void MConcat(TJObject& self, const TJValueList& args, TJValue& result) {
   result = TJValue::String(std::move(out));
 }
 
-int IndexOfBytes(std::string_view text, std::string_view search, size_t fromByte) {
+// Character position of the first occurrence of `search` that starts at a
+// character start at or after character `from`; -1 when absent.
+int IndexOfChars(std::string_view t, std::string_view search, long long from) {
   if (search.empty()) return -1;
-  for (size_t i = 0; i < text.size(); i += CharLengthAt(text, i)) {
-    if (i >= fromByte && text.compare(i, search.size(), search) == 0) return static_cast<int>(i);
+  int c = 0;
+  for (size_t i = 0; i < t.size(); i += CharLengthAt(t, i), ++c) {
+    if (c >= from && t.compare(i, search.size(), search) == 0) return c;
   }
   return -1;
 }
 
 void MIndexOf(TJObject& self, const TJValueList& args, TJValue& result) {
   if (args.empty()) return;
-  const std::string& t = Text(self);
-  const auto starts = CharStarts(t);
-  long long from = args.count() >= 2 ? ToInteger(args[1]) : 0;
-  from = std::clamp(from, 0LL, static_cast<long long>(starts.size()) - 1);
-  const int byte = IndexOfBytes(t, ToString(args[0]), starts[static_cast<size_t>(from)]);
-  if (byte < 0) {
-    result = TJValue::Integer(-1);
-    return;
-  }
-  result = TJValue::Integer(static_cast<int>(std::lower_bound(starts.begin(), starts.end(), byte) - starts.begin()));
+  const long long from = args.count() >= 2 ? ToInteger(args[1]) : 0;
+  result = TJValue::Integer(IndexOfChars(Text(self), ToString(args[0]), from));
 }
 
 void MLastIndexOf(TJObject& self, const TJValueList& args, TJValue& result) {
   if (args.empty()) return;
   const std::string& t = Text(self);
   const std::string search = ToString(args[0]);
-  const auto starts = CharStarts(t);
-  const long long limit = args.count() >= 2 ? ToInteger(args[1]) : static_cast<long long>(starts.size());
-  int found = -1;
-  for (size_t c = 0; c + 1 < starts.size() && static_cast<long long>(c) <= limit; ++c)
-    if (!search.empty() && t.compare(starts[c], search.size(), search) == 0) found = static_cast<int>(c);
+  const bool limited = args.count() >= 2;
+  const long long limit = limited ? ToInteger(args[1]) : 0;
+  int found = -1, c = 0;
+  for (size_t i = 0; i < t.size() && (!limited || c <= limit); i += CharLengthAt(t, i), ++c)
+    if (!search.empty() && t.compare(i, search.size(), search) == 0) found = c;
   result = TJValue::Integer(found);
 }
 
-void MSlice(TJObject& self, const TJValueList& args, TJValue& result) {
-  const std::string& t = Text(self);
-  const long long n = CharCount(t);
-  long long a = args.empty() ? 0 : ToInteger(args[0]);
-  long long b = args.count() >= 2 ? ToInteger(args[1]) : n;
-  if (a < 0) a += n;
-  if (b < 0) b += n;
-  result = TJValue::String(args.empty() ? std::string() : CharRange(t, a, b));
+// Collation of two texts: letters compare without regard to case first, a
+// lower-case letter before its capital on a tie; other characters by their
+// Unicode value. Deterministic, and kana and kanji sort in their Unicode order.
+int CompareTexts(std::string_view a, std::string_view b) {
+  const std::u16string ua = Cp932ToU16(a), ub = Cp932ToU16(b);
+  auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+  int tie = 0;
+  const size_t n = std::min(ua.size(), ub.size());
+  for (size_t i = 0; i < n; ++i) {
+    if (fold(ua[i]) != fold(ub[i])) return fold(ua[i]) < fold(ub[i]) ? -1 : 1;
+    if (!tie && ua[i] != ub[i]) tie = ua[i] > ub[i] ? -1 : 1;  // lower case (larger code) first
+  }
+  if (ua.size() != ub.size()) return ua.size() < ub.size() ? -1 : 1;
+  return tie;
 }
 
-void MSubstr(TJObject& self, const TJValueList& args, TJValue& result) {
-  const std::string& t = Text(self);
+void MLocaleCompare(TJObject& self, const TJValueList& args, TJValue& result) {
+  if (args.empty()) return;
+  result = TJValue::Integer(CompareTexts(Text(self), ToString(args[0])));
+}
+
+// The RegExp of match and search: the first argument, flags in the second.
+TJRegExpObject* PatternOf(TJObject& self, const TJValueList& args, int flagsIndex, TJValue& holder) {
+  const TJValue* flags = flagsIndex >= 0 && args.count() > flagsIndex ? &args[flagsIndex] : nullptr;
+  return TJRegExpObject::ForPattern(*self.factory(), args[0], flags, holder);
+}
+
+bool IsRegExpObject(const TJValue& v) { return dynamic_cast<TJRegExpObject*>(v.object()) != nullptr; }
+
+void MMatch(TJObject& self, const TJValueList& args, TJValue& result) {
   if (args.empty()) {
-    result = TJValue::String(std::string());
+    result = TJValue::Null();
     return;
   }
-  const long long a = ToInteger(args[0]);
-  const long long count = args.count() >= 2 ? ToInteger(args[1]) : CharCount(t);
-  result = TJValue::String(CharRange(t, a, a + count));
+  TJValue holder;
+  const std::string text = Text(self);  // the text stays put while a script hook runs
+  result = PatternOf(self, args, 1, holder)->Exec(&text);
 }
 
-void MSubstring(TJObject& self, const TJValueList& args, TJValue& result) {
-  const std::string& t = Text(self);
+void MSearch(TJObject& self, const TJValueList& args, TJValue& result) {
   if (args.empty()) {
-    result = TJValue::String(std::string());
+    result = TJValue::Integer(-1);
     return;
   }
-  long long a = std::max(0, ToInteger(args[0]));
-  long long b = args.count() >= 2 ? std::max(0, ToInteger(args[1])) : CharCount(t);
-  if (a > b) std::swap(a, b);
-  result = TJValue::String(CharRange(t, a, b));
+  TJValue holder;
+  TJRegExpObject* re = PatternOf(self, args, 1, holder);
+  const std::string text = Text(self);
+  // The first match counts: a global flag would move the state to the last.
+  TJRegExpMatcher& m = re->matcher();
+  const bool global = m.global;
+  m.global = false;
+  re->Exec(&text);
+  m.global = global;
+  result = TJValue::Integer(m.index);
 }
 
-void MCase(TJObject& self, TJValue& result, bool upper) {
-  std::string t = Text(self);
-  for (size_t i = 0; i < t.size(); i += CharLengthAt(t, i)) {
-    if (CharLengthAt(t, i) == 1)
-      t[i] = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(t[i])) : std::tolower(static_cast<unsigned char>(t[i])));
-  }
-  result = TJValue::String(std::move(t));
+// replace(RegExp, replacement), replace(pattern, flags, replacement) or
+// replace(pattern, replacement). The two-argument form takes no flags: its
+// second argument is the replacement text only.
+void MReplace(TJObject& self, const TJValueList& args, TJValue& result) {
+  if (args.empty()) return;
+  const bool given = IsRegExpObject(args[0]);
+  const int replacementIndex = given || args.count() < 3 ? 1 : 2;
+  TJValue holder;
+  TJRegExpObject* re = PatternOf(self, args, given || args.count() < 3 ? -1 : 1, holder);
+  const TJValue replacement = args.count() > replacementIndex ? args[replacementIndex] : TJValue::String("");
+  const std::string text = Text(self);
+  result = TJValue::String(re->Replace(text, replacement));
 }
 
-void MToUpper(TJObject& self, const TJValueList&, TJValue& result) { MCase(self, result, true); }
-void MToLower(TJObject& self, const TJValueList&, TJValue& result) { MCase(self, result, false); }
-
-// Splits t at every occurrence of sep that starts at a character start; a
-// non-negative limit keeps at most that many parts. The parts are built as
-// values directly (short ones need no allocation of their own).
 // Calls part for every piece of t between occurrences of sep that start at
 // a character start.
 template <class F>
@@ -184,8 +187,9 @@ void ForEachPlainPart(std::string_view t, std::string_view sep, F&& part) {
   part(t.substr(start));
 }
 
-// The pieces as values (a non-negative limit keeps at most that many).
-std::vector<TJValue> SplitPlain(std::string_view t, std::string_view sep, int limit) {
+// The pieces as values (a non-negative limit keeps at most that many). The
+// parts are built as values directly (short ones need no allocation of their own).
+std::vector<TJValue> SplitPlain(std::string_view t, std::string_view sep, long long limit) {
   size_t count = 0;
   ForEachPlainPart(t, sep, [&count](std::string_view) { ++count; });
   if (limit >= 0) count = std::min(count, static_cast<size_t>(limit));
@@ -197,50 +201,90 @@ std::vector<TJValue> SplitPlain(std::string_view t, std::string_view sep, int li
   return parts;
 }
 
-void MSplit(TJObject& self, const TJValueList& args, TJValue& result) {
-  std::vector<std::string> parts;
-  if (args.empty()) {
-    result = TJMakeStringArray(*self.factory(), parts);
-    return;
-  }
-  const bool isRegExp = args[0].isObject() && args[0].object()->className() == "RegExp";
-  int limitIndex = isRegExp ? 1 : (args.count() >= 2 && IsNumberLike(args[1]) ? 1 : 2);
-  const std::string& t = Text(self);
-  if (args[0].isString() && (limitIndex == 1 || args.count() < 2) &&
-      args[0].str().find_first_of("\\^$.|?*+()[]{}") == std::string_view::npos && !args[0].str().empty()) {
-    // A pattern without special characters matches itself: split directly.
-    const int limit = args.count() > limitIndex ? ToInteger(args[limitIndex]) : -1;
-    result = TJMakeArray(*self.factory(), SplitPlain(t, args[0].str(), limit));
-    return;
-  }
-  TJValue re;
-  try {
-    re = RegExpFor(self, args, isRegExp || limitIndex == 1 ? -1 : 1);
-  } catch (const EJThrow&) {
-    result = TJMakeStringArray(*self.factory(), parts);
-    return;
-  }
-  auto* r = static_cast<TJRegExpObject*>(re.object());
-  size_t pos = 0, partStart = 0;
-  while (pos <= t.size() && r->Exec(t, static_cast<int>(pos))) {
-    const size_t mStart = static_cast<size_t>(r->index());
-    const size_t mEnd = static_cast<size_t>(r->lastIndex());
-    parts.push_back(t.substr(partStart, mStart - partStart));
-    partStart = mEnd;
-    pos = mEnd > mStart ? mEnd : mEnd + CharLengthAt(t, std::min(mEnd, t.size() - (t.empty() ? 0 : 1)));
-    if (t.empty()) break;
-  }
-  parts.push_back(t.substr(std::min(partStart, t.size())));
-  if (args.count() > limitIndex) {
-    const int limit = ToInteger(args[limitIndex]);
-    if (limit >= 0 && static_cast<size_t>(limit) < parts.size()) parts.resize(static_cast<size_t>(limit));
-  }
-  result = TJMakeStringArray(*self.factory(), parts);
+// A pattern text without special characters matches itself.
+bool IsPlainPattern(const TJValue& v) {
+  return v.isString() && !v.str().empty() && v.str().find_first_of("\\^$.|?*+()[]{}") == std::string_view::npos;
 }
+
+// split(RegExp [, limit]), split(pattern [, limit]) or split(pattern, flags [, limit]).
+void MSplit(TJObject& self, const TJValueList& args, TJValue& result) {
+  if (args.empty()) return;
+  const bool given = IsRegExpObject(args[0]);
+  const bool flagged = !given && args.count() >= 2 && !IsNumberLike(args[1]);
+  const int limitIndex = flagged ? 2 : 1;
+  const long long limit = args.count() > limitIndex ? ToInteger(args[limitIndex]) : -1;
+  if (!flagged && IsPlainPattern(args[0])) {
+    result = TJMakeArray(*self.factory(), SplitPlain(Text(self), args[0].str(), limit));
+    return;
+  }
+  TJValue holder;
+  const std::string text = Text(self);
+  result = PatternOf(self, args, flagged ? 1 : -1, holder)->Split(text, limit);
+}
+
+void MSlice(TJObject& self, const TJValueList& args, TJValue& result) {
+  const std::string& t = Text(self);
+  if (args.empty()) {
+    result = TJValue::String(std::string());
+    return;
+  }
+  const long long n = CharCount(t);
+  const long long a = FromEnd(ToInteger(args[0]), n);
+  const long long b = args.count() >= 2 ? FromEnd(ToInteger(args[1]), n) : n;
+  result = TJValue::String(CharRange(t, a, b));
+}
+
+void MSubstr(TJObject& self, const TJValueList& args, TJValue& result) {
+  const std::string& t = Text(self);
+  if (args.empty()) {
+    result = TJValue::String(std::string());
+    return;
+  }
+  const long long a = ToInteger(args[0]);
+  const long long count = args.count() >= 2 ? ToInteger(args[1]) : CharCount(t);
+  result = TJValue::String(a < 0 ? std::string_view() : CharRange(t, a, a + count));
+}
+
+void MSubstring(TJObject& self, const TJValueList& args, TJValue& result) {
+  const std::string& t = Text(self);
+  if (args.empty()) {
+    result = TJValue::String(std::string());
+    return;
+  }
+  long long a = std::max(0, ToInteger(args[0]));
+  long long b = args.count() >= 2 ? std::max(0, ToInteger(args[1])) : CharCount(t);
+  if (a > b) std::swap(a, b);
+  result = TJValue::String(CharRange(t, a, b));
+}
+
+void MReverse(TJObject& self, const TJValueList&, TJValue& result) {
+  const std::string& t = Text(self);
+  std::string out(t.size(), '\0');
+  size_t w = t.size();
+  for (size_t i = 0; i < t.size();) {
+    const size_t len = CharLengthAt(t, i);
+    w -= len;
+    t.copy(out.data() + w, len, i);
+    i += len;
+  }
+  result = TJValue::String(std::move(out));
+}
+
+void MSizeOf(TJObject& self, const TJValueList&, TJValue& result) {
+  result = TJValue::Integer(static_cast<int32_t>(Text(self).size()));
+}
+
+void MToString(TJObject& self, const TJValueList&, TJValue& result) { result = TJValue::String(Text(self)); }
 
 TJValue PLength(TJObject& self) { return TJValue::Integer(CharCount(Text(self))); }
 TJValue PText(TJObject& self) { return TJValue::String(Text(self)); }
 void PSetText(TJObject& self, const TJValue& v) { static_cast<TJStringObject&>(self).setText(ToString(v)); }
+
+// The integer an index text stands for; false for other texts.
+bool IndexText(std::string_view name, int32_t& i) {
+  return !name.empty() && (std::isdigit(static_cast<unsigned char>(name[0])) || name[0] == '-') &&
+         name.find_first_of("xX$ .eE") == std::string_view::npos && ParseIntegerText(name, i);
+}
 
 }  // namespace
 
@@ -249,13 +293,16 @@ TJStringObject::TJStringObject(TJObjectFactory* factory) : TJObject(factory) { s
 void TJStringObject::RegisterMembers() {
   TJObject::RegisterMembers();
   static const TJMethodTable methods{
-      {"charAt", MCharAt},           {"charCodeAt", MCharCodeAt}, {"fromCharCode", MFromCharCode},
-      {"concat", MConcat},           {"indexOf", MIndexOf},       {"lastIndexOf", MLastIndexOf},
-      {"slice", MSlice},             {"substr", MSubstr},         {"substring", MSubstring},
-      {"toUpperCase", MToUpper},     {"toLowerCase", MToLower},   {"split", MSplit},
+      {"charAt", MCharAt},       {"charCodeAt", MCharCodeAt},       {"fromCharCode", MFromCharCode},
+      {"concat", MConcat},       {"indexOf", MIndexOf},             {"lastIndexOf", MLastIndexOf},
+      {"localeCompare", MLocaleCompare}, {"match", MMatch},         {"search", MSearch},
+      {"replace", MReplace},     {"split", MSplit},                 {"slice", MSlice},
+      {"substr", MSubstr},       {"substring", MSubstring},         {"reverse", MReverse},
+      {"sizeOf", MSizeOf},       {"toString", MToString},
   };
   static const TJPropertyTable props{{"length", PLength, nullptr}, {"text", PText, PSetText}, {"str", PText, PSetText}};
   AddMethods(methods);
+  AddMethods(TJStringConvertMethods());
   SetProperties(props);
 }
 
@@ -269,17 +316,70 @@ void TJStringObject::GetItem(int index, TJValue& out) { out = TJValue::String(Ch
 
 double TJStringObject::ToNumber() { return ToDouble(TJValue::String(text_)); }
 
+int TJStringObject::ToChar() { return text_.empty() ? 0 : static_cast<unsigned char>(text_[0]); }
+
+bool TJStringObject::CharAt(long long i, std::string_view& out) const {
+  const long long n = CharCount(text_);
+  const long long k = FromEnd(i, n);
+  if (k < 0 || k >= n) return false;
+  out = CharRange(text_, k, k + 1);
+  return true;
+}
+
+void TJStringObject::ReplaceChars(long long a, long long b, const TJValue& value) {
+  const size_t start = CharOffset(text_, std::max(a, 0LL));
+  const size_t end = std::max(start, CharOffset(text_, std::max(b, 0LL)));
+  text_.replace(start, end - start, qv::ToString(value));
+}
+
+bool TJStringObject::GetItemFast(const TJValue& index, TJValue& out) {
+  if (index.kind() != vtInteger) return false;
+  std::string_view c;
+  if (!CharAt(index.asInt(), c)) throw EJThrow("EIndexError", qv::ToString(index));
+  out = TJValue::String(c);
+  return true;
+}
+
+bool TJStringObject::PutItemFast(const TJValue& index, const TJValue& value) {
+  if (index.kind() != vtInteger) return false;
+  WriteChar(index.asInt(), qv::ToString(index), value);
+  return true;
+}
+
+void TJStringObject::WriteChar(long long i, std::string_view indexText, const TJValue& value) {
+  std::string_view c;
+  if (!CharAt(i, c)) throw EJThrow("EIndexError", std::string(indexText));
+  const auto start = static_cast<size_t>(c.data() - text_.data());
+  text_.replace(start, c.size(), qv::ToString(value));
+}
+
 void TJStringObject::GetMember(std::string_view name, bool asKey, TJValue& out, const TJValueList* args) {
+  if (args && args->count() >= 2) {
+    MSlice(*this, *args, out);
+    return;
+  }
   int32_t i;
-  if (asKey && !name.empty() && (std::isdigit(static_cast<unsigned char>(name[0])) || name[0] == '-') &&
-      ParseIntegerText(name, i) && name.find_first_of("xX$ ") == std::string_view::npos) {
-    const int n = CharCount(text_);
-    long long k = i < 0 ? static_cast<long long>(i) + n : i;
-    if (k < 0 || k >= n) throw EJThrow("EIndexError", std::string(name));
-    out = TJValue::String(CharRange(text_, k, k + 1));
+  if (asKey && IndexText(name, i)) {
+    std::string_view c;
+    if (!CharAt(i, c)) throw EJThrow("EIndexError", std::string(name));
+    out = TJValue::String(c);
     return;
   }
   TJObject::GetMember(name, asKey, out, args);
+}
+
+void TJStringObject::PutMember(std::string_view name, const TJValue& value, const TJValueList* args) {
+  if (args && args->count() >= 2) {
+    const long long n = CharCount(text_);
+    ReplaceChars(FromEnd(ToInteger((*args)[0]), n), FromEnd(ToInteger((*args)[1]), n), value);
+    return;
+  }
+  int32_t i;
+  if (IndexText(name, i)) {
+    WriteChar(i, name, value);
+    return;
+  }
+  TJObject::PutMember(name, value, args);
 }
 
 }  // namespace qv

@@ -11,9 +11,17 @@ add_library(script STATIC
   ${CMAKE_CURRENT_LIST_DIR}/builtins_date.cpp
   ${CMAKE_CURRENT_LIST_DIR}/builtins_array.cpp
   ${CMAKE_CURRENT_LIST_DIR}/builtins_string.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/builtins_regexp.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/builtins_string_convert.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/builtins_regexp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/regexp_matcher.cpp)
 target_include_directories(script PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(script PUBLIC script_syntax script_values PkgConfig::ONIG)
+# RegExp objects search through the search subsystem's bounded Oniguruma
+# layer; a build of the script engine alone brings that subsystem along.
+if(NOT TARGET search)
+  add_subdirectory(${PROJECT_SOURCE_DIR}/src/search ${PROJECT_BINARY_DIR}/src/search)
+endif()
+# String.crypt uses the system's crypt(3) (libcrypt, part of every C toolchain).
+target_link_libraries(script PUBLIC script_syntax script_values search PkgConfig::ONIG PRIVATE crypt)
 # GCC 12 reports false -Wrestrict warnings on std::string concatenation (GCC bug 105329).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(script PRIVATE -Wno-restrict)

@@ -1,0 +1,107 @@
+// Array, String and RegExp objects through the engine: the texts of their
+// errors, the shared RegExp object across runs, and the object count after
+// the String methods' private RegExp objects.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "script/engine.h"
+
+namespace qv {
+namespace {
+
+struct Harness {
+  TJEngine engine;
+  std::string out, err;
+  Harness() {
+    engine.hooks().onStdout = [this](std::string_view t) { out += t; };
+    engine.hooks().onStderr = [this](std::string_view t) { err += t; };
+  }
+  int Run(const std::string& code) {
+    out.clear();
+    err.clear();
+    if (!engine.Compile(code)) return -1;
+    return engine.Run();
+  }
+};
+
+struct ErrorCase {
+  const char* code;
+  const char* report;
+};
+
+TEST(ScriptObjectErrors, ReportTexts) {
+  const ErrorCase cases[] = {
+      {"a = []; x = a[-1];", "Exception: EIndexError(1) => -1\r\n"},
+      {"a = [1];\na[-3] = 0;", "Exception: EIndexError(2) => -3\r\n"},
+      {"a = []; a[\"-2\"];", "Exception: EIndexError(1) => -2\r\n"},
+      {"a = [1]; a.delete(1);", "Exception: EIndexError(1) => \r\n"},
+      {"a = [1, 2, 3]; a.splice(0, 10);", "Exception: EIndexError(1) => \r\n"},
+      {"a = [1]; a.splice(2, 0, 5);", "Exception: EIndexError(1) => \r\n"},
+      {"a = [2, 1]; a.sort(\"x\");", "Exception: ETypeError(1) => sort compare function error\r\n"},
+      {"a = []; a.assign(3);", "Exception: ETypeError(1) => array assign error\r\n"},
+      {"a = []; a.assign();", "Exception: ETypeError(1) => array assign error\r\n"},
+      {"s = new String(\"ab\"); c = s[2];", "Exception: EIndexError(1) => 2\r\n"},
+      {"s = new String(\"ab\"); c = s[-3];", "Exception: EIndexError(1) => -3\r\n"},
+      {"s = new String(\"\x93\xFA\x96\x7B\"); s[2] = \"x\";", "Exception: EIndexError(1) => 2\r\n"},
+      {"c = \"ab\"[5];", "Exception: EIndexError(1) => 5\r\n"},
+  };
+  for (const auto& c : cases) {
+    Harness h;
+    h.Run(c.code);
+    EXPECT_EQ(h.err, c.report) << c.code;
+  }
+}
+
+TEST(ScriptObjectErrors, FailedCallsChangeNothing) {
+  Harness h;
+  h.Run(
+      "a = [1, 2, 3];"
+      "try { a.splice(1, 5, 9); } catch (e) {}"
+      "try { a.assign(7); } catch (e) {}"
+      "try { a.delete(3); } catch (e) {}"
+      "s = new String(\"abc\");"
+      "try { s[3] = \"x\"; } catch (e) {}"
+      "print(a.join(), \"/\", s);");
+  EXPECT_EQ(h.err, "");
+  EXPECT_EQ(h.out, "1,2,3/abc");
+}
+
+TEST(SharedRegExp, IsClearedBetweenRuns) {
+  Harness h;
+  ASSERT_TRUE(h.engine.Compile("print(\"[\" + RegExp.$1 + RegExp.input + RegExp.index + \"]\"); /(b)/.exec(\"abc\");"));
+  h.engine.Run();
+  h.engine.Run();
+  EXPECT_EQ(h.out, "[-1][-1]");
+}
+
+TEST(SharedRegExp, MirrorsOnlyScriptRegExps) {
+  Harness h;
+  h.Run(
+      "r = new RegExp(\"(x)(y)?\");"
+      "r.test(\"-x-\");"
+      "print(RegExp.$1, RegExp.lastParen, \"|\", RegExp.source, \"|\", RegExp.index, \"|\");"
+      "\"zz\".replace(\"(z)\", \"g\", \"w\");"
+      "\"qq\".split(/(q)/);"
+      "print(RegExp.$1, RegExp.input);");
+  EXPECT_EQ(h.err, "");
+  EXPECT_EQ(h.out, "x|(x)(y)?|1|x-x-");
+}
+
+TEST(ScriptObjectLifetime, PrivateRegExpsAreFreedAtOnce) {
+  Harness h;
+  h.Run(
+      "n = 0;"
+      "for (i = 0; i < 200; i++) {"
+      "  if (\"a1b2\".match(\"\\\\d\", \"g\").length == 2) n++;"
+      "  \"a,b\".split(\"[,]\"); \"abc\".replace(/b/, function (m) { return m + m; }); \"abc\".search(\"c\");"
+      "}"
+      "print(n);");
+  EXPECT_EQ(h.err, "");
+  EXPECT_EQ(h.out, "200");
+  // Only the result arrays of the last statement may be waiting for release.
+  EXPECT_LT(h.engine.factory().ObjectCount(), 20u);
+}
+
+}  // namespace
+}  // namespace qv
