@@ -291,8 +291,11 @@ TJEngine::Completion TJEngine::ExecWith(const CStmt* s, int flags) {
 
 bool TJEngine::CaseMatches(const TJValue& caseValue, const TJValue& switchValue) {
   if (caseValue.isObject() && caseValue.object()->className() == "RegExp") {
-    auto* re = static_cast<TJRegExpObject*>(caseValue.object());
-    return re->Test(ToString(switchValue));
+    // The class name alone could be a script's own; only a real regular
+    // expression object is tested.
+    if (auto* re = dynamic_cast<TJRegExpObject*>(caseValue.object())) {
+      return re->Test(ToString(switchValue));
+    }
   }
   if (caseValue.kind() == vtRegExp) {
     auto* shared = static_cast<TJRegExpObject*>(regexp_.object());
