@@ -3,12 +3,19 @@
 //                    Japanese C source (goal: 4 ms or less per frame);
 //   BM_ScrollPage  - one page down in the middle of a 2,000,000-row file,
 //                    lexing the newly shown rows and painting them (goal: 8 ms
-//                    or less per step).
+//                    or less per step);
+//   BM_Keystroke   - one character typed (and taken back every other time) in
+//                    the middle of a 2,000,000-row file on a shown window:
+//                    the change, the repaint of what it touched and the move
+//                    of the rest; counters give the area painted per keystroke.
+//                    The /1 variant repaints the whole view after every
+//                    keystroke instead, for comparison.
 // Run: QT_QPA_PLATFORM=offscreen build-widgets/bench/widgets/widgets_paint_bench
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <chrono>
 #include <string>
@@ -16,6 +23,7 @@
 #include "editor/editor_strings.h"
 #include "highlight/cpp_fountain.h"
 #include "widgets/editor_widget.h"
+#include "widgets/key_map.h"
 
 namespace qv {
 namespace {
@@ -31,7 +39,15 @@ std::string JapaneseCLine(int n, int width) {
   return line;
 }
 
+std::string LargeCText(int rows) {
+  std::string text;
+  text.reserve(static_cast<std::size_t>(rows) * 50);
+  for (int i = 0; i < rows; ++i) text += JapaneseCLine(i % 97, 60) + "\r\n";
+  return text;
+}
+
 void Fit(TEditorWidget& w, int rows, int cols) {
+  w.SetScrollBars(ssBoth);
   w.resize(2000, 1400);
   const TViewGeometry& g = w.ViewGeometry();
   const int sb = w.verticalScrollBar()->sizeHint().width();
@@ -66,12 +82,7 @@ void BM_ScrollPage(benchmark::State& state) {
   TEditorWidget w;
   w.Editor().SetFountain(&cpp);
   Fit(w, 60, 120);
-  std::string text;
-  text.reserve(2'000'000 * 50);
-  for (int i = 0; i < 2'000'000; ++i) text += JapaneseCLine(i % 97, 60) + "\r\n";
-  w.Editor().Lines().SetText(text);
-  text.clear();
-  text.shrink_to_fit();
+  w.Editor().Lines().SetText(LargeCText(2'000'000));
   QImage img(w.viewport()->size(), QImage::Format_RGB32);
   // The first paint in the middle lexes every row above it once; reported
   // as a counter, not timed with the steps.
@@ -88,6 +99,47 @@ void BM_ScrollPage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScrollPage)->Unit(benchmark::kMillisecond)->Iterations(400);
+
+// Adds up the pixels of the paint events the viewport receives.
+class PaintArea : public QObject {
+ public:
+  double Pixels = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) {
+      for (const QRect& r : static_cast<QPaintEvent*>(e)->region()) Pixels += double(r.width()) * r.height();
+    }
+    return false;
+  }
+};
+
+void BM_Keystroke(benchmark::State& state) {
+  TQvBccFountain cpp;
+  TEditorWidget w;
+  w.Editor().SetFountain(&cpp);
+  w.PaintSettings().Leftbar.Visible = true;
+  w.ApplySettings();
+  Fit(w, 60, 120);
+  w.Editor().Lines().SetText(LargeCText(2'000'000));
+  w.show();
+  w.Editor().SetTopRow(1'000'000 - 30);
+  w.Editor().SetRowCol(1'000'000, 20);
+  QApplication::processEvents();
+  PaintArea area;
+  w.viewport()->installEventFilter(&area);
+  int strokes = 0;
+  for (auto _ : state) {
+    if (strokes++ % 2 == 0) w.Editor().KeyPress("x");
+    else w.Editor().KeyDown(vkBack, 0);
+    if (state.range(0) == 1) w.viewport()->update();
+    QApplication::processEvents();
+  }
+  const double viewport = double(w.viewport()->width()) * w.viewport()->height();
+  state.counters["px_per_key"] = area.Pixels / std::max(1, strokes);
+  state.counters["share_of_view"] = area.Pixels / std::max(1, strokes) / viewport;
+}
+BENCHMARK(BM_Keystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(400);
 
 }  // namespace
 }  // namespace qv

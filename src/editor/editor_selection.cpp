@@ -1,10 +1,47 @@
 // TEditor: stream and box selections, their byte-offset interface and search
 // hits.
 #include <algorithm>
+#include <climits>
 
 #include "editor/editor.h"
 
 namespace qv {
+
+namespace {
+
+// How a selection is painted: whether at all, as a box or a stream, in the
+// hit colours or the selection colours, and over which rows and columns.
+struct TSelShape {
+  bool Painted = false;
+  bool Box = false;
+  bool Hit = false;
+  TSelRect Rect;
+};
+
+// The columns [From, To) painted as selected on a row (To INT_MAX: to the
+// right edge); From == To == 0 when nothing on the row is.
+struct TRowSpan {
+  int From = 0;
+  int To = 0;
+  friend bool operator==(const TRowSpan&, const TRowSpan&) = default;
+};
+
+TRowSpan SpanOf(const TSelShape& s, int row) {
+  if (!s.Painted || row < s.Rect.StartRow || row > s.Rect.EndRow) return {};
+  TRowSpan span{s.Rect.StartCol, s.Rect.EndCol};
+  if (!s.Box) {
+    if (row != s.Rect.StartRow) span.From = 0;
+    if (row != s.Rect.EndRow) span.To = INT_MAX;
+  }
+  return span.From < span.To ? span : TRowSpan{};
+}
+
+bool SamePaint(const TSelShape& a, const TSelShape& b, int row) {
+  if (a.Painted && b.Painted && a.Hit != b.Hit) return false;
+  return SpanOf(a, row) == SpanOf(b, row);
+}
+
+}  // namespace
 
 void TEditor::StartSelection() {
   CleanSelection();
@@ -20,10 +57,30 @@ void TEditor::StartSelection() {
 
 void TEditor::ExtendSelection() {
   if (selState_ == sstNone) return;
+  const auto shape = [this] {
+    const bool hit = selState_ == sstHit;
+    return TSelShape{selState_ == sstSelected || (hit && hitStyle_ == hsDraw), selMode_ == 1, hit,
+                     selRect_};
+  };
+  const TSelShape before = shape();
   if (selState_ == sstAnchored) selState_ = searching_ ? sstHit : sstSelected;
-  RepaintSelection();
   ComputeSelection();
-  RepaintSelection();
+  const TSelShape after = shape();
+  // Only the rows whose painted selection changed are drawn again, limited
+  // to the rows on screen.
+  const int first = std::max(topRow_, std::min(before.Rect.StartRow, after.Rect.StartRow));
+  const int last = std::min(topRow_ + RowCount(), std::max(before.Rect.EndRow, after.Rect.EndRow));
+  int runStart = -1;
+  for (int r = first; r <= last + 1; ++r) {
+    const bool changed = r <= last && !SamePaint(before, after, r);
+    if (changed && runStart < 0) runStart = r;
+    if (!changed && runStart >= 0) {
+      window_->InvalidateRows(runStart, r - 1);
+      runStart = -1;
+    }
+  }
+  // The caret row's underline shows only while nothing is selected.
+  if (before.Painted != after.Painted) window_->InvalidateRows(row_, row_);
   if (OnSelectionChange) OnSelectionChange(*this, true);
 }
 
@@ -61,6 +118,8 @@ void TEditor::CleanSelection() {
   const bool had = selState_ != sstNone;
   const bool hitCaret = selState_ == sstHit && hitStyle_ == hsCaret;
   RepaintSelection();
+  // The caret row's underline comes back.
+  if (selState_ == sstSelected || selState_ == sstHit) window_->InvalidateRows(row_, row_);
   selState_ = sstNone;
   hitSelLength_ = 0;
   ForgetColumn();

@@ -46,6 +46,7 @@ int TEditorFilesWindow::OpenFiles(const std::vector<std::string>& files) {
   int opened = 0;
   for (const std::string& path : files) {
     auto editor = std::make_unique<TEditorWidget>();
+    editor->SetScrollBars(ssBoth);  // the application's editors show both bars
     editor->Editor().SetFountain(FountainFor(path, cpp_, generic_));
     // Files dropped on an editor open in editors of their own.
     editor->Editor().OnDropFiles = [this](TEditor&, const std::vector<std::string>& dropped,

@@ -64,10 +64,12 @@ TEditorWidget::TEditorWidget(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent, true);
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setMouseTracking(true);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  SetBorderStyle(borderStyle_);
+  SetScrollBars(scrollBars_);
   font_ = DefaultEditorFont();
   UpdateGeometry();
   editor_ = std::make_unique<TEditor>(this);
+  editor_->ImageBarShown = settings_.Imagebar.Visible;
 }
 
 TEditorWidget::~TEditorWidget() {
@@ -77,9 +79,25 @@ TEditorWidget::~TEditorWidget() {
 
 void TEditorWidget::ApplySettings() {
   UpdateGeometry();
+  // Mark changes are reported to the control only while the bar shows them.
+  editor_->ImageBarShown = settings_.Imagebar.Visible;
   // Wrapping at the window width follows the new size.
   editor_->ClientResized();
   editor_->RefreshAll();
+}
+
+void TEditorWidget::SetBorderStyle(TBorderStyle style) {
+  borderStyle_ = style;
+  setFrameStyle(style == bsSingle ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
+}
+
+void TEditorWidget::SetScrollBars(TScrollStyle style) {
+  scrollBars_ = style;
+  // A shown bar is always shown, so the text area does not change size as
+  // the text grows.
+  const auto policy = [](bool shown) { return shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff; };
+  setHorizontalScrollBarPolicy(policy(style == ssHorizontal || style == ssBoth));
+  setVerticalScrollBarPolicy(policy(style == ssVertical || style == ssBoth));
 }
 
 bool TEditorWidget::WrapMarkVisible() const { return settings_.Marks.WrapMark.Visible; }
@@ -96,11 +114,15 @@ int TEditorWidget::LargestNumber() const {
   const TEditor& ed = *editor_;
   const int count = ed.ListCount();
   const bool eof = count > 0 && ed.ListRowAttribute(count - 1) == raEof;
-  int last = count - 1;
-  if (settings_.Leftbar.ShowNumberMode == nmLine && ed.WordWrap()) {
-    last = const_cast<TEditor&>(ed).Lines().Count() - 1;
+  const int byRows = LeftbarLargestNumber(count - 1, eof, settings_.Leftbar.ZeroBase);
+  // Wrapped lines are fewer than rows; counting them walks every row, so it
+  // is done only when the row count alone would widen the bar.
+  if (settings_.Leftbar.ShowNumberMode != nmLine || !ed.WordWrap() ||
+      DecimalDigits(byRows) <= settings_.Leftbar.Column) {
+    return byRows;
   }
-  return LeftbarLargestNumber(last, eof, settings_.Leftbar.ZeroBase);
+  const int lastLine = const_cast<TEditor&>(ed).Lines().Count() - 1;
+  return LeftbarLargestNumber(lastLine, eof, settings_.Leftbar.ZeroBase);
 }
 
 void TEditorWidget::UpdateGeometry() {
@@ -113,49 +135,6 @@ void TEditorWidget::UpdateGeometry() {
 }
 
 // --- Window interface -------------------------------------------------------
-
-void TEditorWidget::InvalidateAll() {
-  if (redrawOff_ == 0) viewport()->update();
-}
-
-int TEditorWidget::RowTop(int row) const {
-  return geometry_.TopEdge + (row - editor_->TopRow()) * geometry_.RowHeight;
-}
-
-void TEditorWidget::InvalidateRows(int firstRow, int lastRow) {
-  if (redrawOff_ > 0) return;
-  const int top = std::max(0, RowTop(firstRow));
-  const int bottom = std::min(ClientHeight(), RowTop(lastRow + 1) + 1);
-  if (bottom > top) viewport()->update(0, top, ClientWidth(), bottom - top);
-}
-
-void TEditorWidget::InvalidateRowMark(int row) {
-  if (redrawOff_ == 0) viewport()->update(0, RowTop(row), geometry_.ImagebarWidth, RowHeight());
-}
-
-void TEditorWidget::SetRedraw(bool on) {
-  redrawOff_ = std::max(0, redrawOff_ + (on ? -1 : 1));
-  if (redrawOff_ == 0) viewport()->update();
-}
-
-QRect TEditorWidget::CaretRect() const {
-  return QRect(caret_.X, caret_.Y, std::max(1, caret_.Width), std::max(1, caret_.Height));
-}
-
-void TEditorWidget::RepaintCaretMarks() {
-  const TEditor& ed = *editor_;
-  if (settings_.Marks.Underline.Visible && ed.Row() != markedRow_) {
-    // The underline sits below the text of its row, inside the row's height.
-    for (int row : {markedRow_, ed.Row()}) {
-      viewport()->update(0, RowTop(row) + geometry_.FontHeight, ClientWidth(), 1);
-    }
-  }
-  if (settings_.Ruler.Visible && ed.Col() != markedCol_) {
-    viewport()->update(0, 0, ClientWidth(), geometry_.RulerHeight);
-  }
-  markedRow_ = ed.Row();
-  markedCol_ = ed.Col();
-}
 
 void TEditorWidget::PlaceCaret(const TCaretShape& caret) {
   RepaintCaretMarks();
@@ -247,13 +226,6 @@ void TEditorWidget::SetScrollBar(bool vertical, int max, int page, int pos) {
   bar->setPageStep(std::max(1, page));
   bar->setValue(pos);
   settingScroll_ = false;
-}
-
-void TEditorWidget::scrollContentsBy(int dx, int dy) {
-  if (settingScroll_) return;
-  if (dy != 0) editor_->SetTopRow(verticalScrollBar()->value());
-  if (dx != 0) editor_->SetTopCol(horizontalScrollBar()->value());
-  editor_->UpdateCaret();
 }
 
 TDragResult TEditorWidget::StartTextDrag(const std::string& text) {

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "editor/editor.h"
+#include "widgets/editor_images.h"
 #include "widgets/grid_painter.h"
 #include "widgets/paint_settings.h"
 #include "widgets/view_geometry.h"
@@ -23,6 +24,7 @@ namespace qv {
 struct TRowPlan;
 struct TBarCell;
 struct TPaintView;
+struct TRulerPlan;
 
 class TEditorWidget : public QAbstractScrollArea, public TEditorWindow {
   Q_OBJECT
@@ -40,6 +42,19 @@ class TEditorWidget : public QAbstractScrollArea, public TEditorWindow {
   void SetEditorFont(const QFont& font);
   const QFont& EditorFont() const { return font_; }
   const TViewGeometry& ViewGeometry() const { return geometry_; }
+  // The frame (default bsSingle) and the scroll bars shown (default ssNone).
+  // A shown bar takes its room from the text area, so RowCount and ColCount
+  // count only what remains.
+  TBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TBorderStyle style);
+  TScrollStyle ScrollBars() const { return scrollBars_; }
+  void SetScrollBars(TScrollStyle style);
+  // Image lists for the image bar, used before the built-in images when they
+  // hold an image with the mark's index (not owned; null for none).
+  const TImageList* ImageDigits() const { return imageDigits_; }
+  const TImageList* ImageMarks() const { return imageMarks_; }
+  void SetImageDigits(const TImageList* list);
+  void SetImageMarks(const TImageList* list);
   // The input method's composition shown at the caret (empty when none).
   const QString& PreeditText() const { return preedit_; }
 
@@ -72,6 +87,10 @@ class TEditorWidget : public QAbstractScrollArea, public TEditorWindow {
   void InvalidateAll() override;
   void InvalidateRows(int firstRow, int lastRow) override;
   void InvalidateRowMark(int row) override;
+  // Repaints the changed rows and moves the rows below them (Scrolled moves
+  // the whole text); only uncovered strips are painted again.
+  void RowsChanged(const TLastChange& change) override;
+  void Scrolled(int rowDelta, int colDelta) override;
   void SetRedraw(bool on) override;
   void PlaceCaret(const TCaretShape& caret) override;
   void SetClipboard(const std::string& text, bool box) override;
@@ -120,13 +139,26 @@ class TEditorWidget : public QAbstractScrollArea, public TEditorWindow {
   void PaintBars(QPainter& p, const std::vector<TBarCell>& cells);
   void PaintCorner(QPainter& p);
   void PaintRuler(QPainter& p);
+  void PaintGauge(QPainter& p, const TRulerPlan& plan, const QColor& ink);
   void PaintUnderline(QPainter& p);
   void PaintPreedit(QPainter& p);
   void PaintCaret(QPainter& p);
   QRect CaretRect() const;
   // The caret-row underline and the ruler's caret cell follow the caret.
   void RepaintCaretMarks();
+  QRect RulerCell(int col) const;
+  // Re-reads the left bar's digit count; true when the bar's width changed.
+  bool RecheckLeftbar();
+  void MoveRows(int fromRow, int rows);
+  void UpdateLeftbarFrom(int row);
+  // Moves the drawn pixels of the area (or repaints it when the move is
+  // farther than the area shows).
+  void MovePixels(const QRect& area, int dx, int dy, bool far);
 
+  TBorderStyle borderStyle_ = bsSingle;
+  TScrollStyle scrollBars_ = ssNone;
+  const TImageList* imageDigits_ = nullptr;
+  const TImageList* imageMarks_ = nullptr;
   std::unique_ptr<TEditor> editor_;
   TEditorPaintSettings settings_;
   QFont font_;
@@ -139,6 +171,10 @@ class TEditorWidget : public QAbstractScrollArea, public TEditorWindow {
   std::map<int, QBasicTimer> timers_;
   QString preedit_;
   int preeditCursor_ = 0;
+  // The first row and column the drawn pixels show; the control may move
+  // its view without a scroll report (limiting it after rows went away).
+  int drawnTopRow_ = 0;
+  int drawnTopCol_ = 0;
   int markedRow_ = 0;
   int markedCol_ = 0;
   int redrawOff_ = 0;

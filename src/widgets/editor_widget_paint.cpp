@@ -13,10 +13,22 @@ namespace qv {
 
 namespace {
 
-// Colours of the built-in mark images (marks 10-15).
-constexpr TColor kMarkColors[6] = {0x0000FF, 0x00A000, 0xFF0000, 0x00A0A0, 0xA000A0, 0x808000};
+const QImage& ImageOf(const TImageList* list, int index, const QImage& builtin) {
+  const QImage* own = list ? list->Image(index) : nullptr;
+  return own ? *own : builtin;
+}
 
 }  // namespace
+
+void TEditorWidget::SetImageDigits(const TImageList* list) {
+  imageDigits_ = list;
+  viewport()->update(0, 0, geometry_.ImagebarWidth, ClientHeight());
+}
+
+void TEditorWidget::SetImageMarks(const TImageList* list) {
+  imageMarks_ = list;
+  viewport()->update(0, 0, geometry_.ImagebarWidth, ClientHeight());
+}
 
 TPaintView TEditorWidget::MakeView() const {
   TPaintView view;
@@ -37,14 +49,14 @@ int TEditorWidget::EndCol() const {
 }
 
 void TEditorWidget::paintEvent(QPaintEvent* event) {
-  if (settings_.Leftbar.Visible) {
-    const TViewGeometry before = geometry_;
-    UpdateGeometry();
-    if (before.LeftEdge != geometry_.LeftEdge) {
-      // The number column widened or narrowed: everything moves sideways.
-      editor_->RefreshAll();
-      return;
-    }
+  // A change of the number column's width that no change report brought:
+  // the whole view is drawn again at the new places.
+  if (RecheckLeftbar()) viewport()->update();
+  // The view moved without a scroll report: all of it is drawn again.
+  if (editor_->TopRow() != drawnTopRow_ || editor_->TopCol() != drawnTopCol_) {
+    drawnTopRow_ = editor_->TopRow();
+    drawnTopCol_ = editor_->TopCol();
+    viewport()->update();
   }
   QPainter p(viewport());
   const QRect clip = event->rect();
@@ -145,16 +157,11 @@ void TEditorWidget::PaintBars(QPainter& p, const std::vector<TBarCell>& cells) {
       p.fillRect(0, y, g.ImagebarWidth, g.RowHeight, ToQColor(imageOnBar ? barBk : settings_.Color));
       const int ix = settings_.Imagebar.LeftMargin;
       if (c.Digit >= 0) {
-        p.fillRect(ix, y + 2, 8, 11, QColor(0, 0, 128));
-        p.setPen(Qt::white);
-        p.setFont(QFont(font_.family(), -1));
-        p.drawText(QRect(ix, y + 2, 8, 11), Qt::AlignCenter, QString::number(c.Digit));
+        p.drawImage(ix, y + 2, ImageOf(imageDigits_, c.Digit, BuiltinDigitImage(c.Digit)));
       }
       if (c.Mark >= 0) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(ToQColor(kMarkColors[c.Mark]));
-        p.drawEllipse(ix + settings_.Imagebar.DigitWidth, y + 2, 10, 10);
-        p.setBrush(Qt::NoBrush);
+        p.drawImage(ix + settings_.Imagebar.DigitWidth, y + 2,
+                    ImageOf(imageMarks_, c.Mark, BuiltinMarkImage(c.Mark)));
       }
     }
     if (g.LeftbarWidth == 0) continue;
@@ -190,37 +197,49 @@ void TEditorWidget::PaintCorner(QPainter& p) {
 void TEditorWidget::PaintRuler(QPainter& p) {
   const TViewGeometry& g = geometry_;
   const TEditorRuler& ruler = settings_.Ruler;
-  const int h = g.RulerHeight, cw = g.ColWidth;
-  const int x0 = g.LeftEdge - editor_->TopCol() * cw;
+  const int h = g.RulerHeight, w = ClientWidth();
   const QColor bk = ToQColor(ColorOr(ruler.BkColor, settings_.Color));
   const QColor ink = ToQColor(ColorOr(ruler.Color, settings_.FontColor));
-  const QColor mark = ToQColor(ColorOr(ruler.MarkColor, settings_.FontColor));
-  p.setClipRect(QRect(g.LeftEdge, 0, ClientWidth() - g.LeftEdge, h));
-  p.fillRect(g.LeftEdge, 0, ClientWidth() - g.LeftEdge, h, bk);
   const TRulerPlan plan = PlanRuler(ruler, editor_->TopCol(), EndCol(), editor_->Col());
-  if (plan.CaretCol >= 0) p.fillRect(x0 + plan.CaretCol * cw, 0, cw, h, mark);
-  const int bottom = ruler.Edge ? h - 3 : h - 2;
-  for (const TRulerTick& t : plan.Ticks) {
-    p.setPen(t.Col == plan.CaretCol ? bk : ink);
-    p.drawLine(x0 + t.Col * cw, t.Top, x0 + t.Col * cw, bottom);
-  }
-  QFont digits(font_.family());
-  digits.setPixelSize(8);
-  p.setFont(digits);
-  for (const TRulerNumber& n : plan.Numbers) {
-    p.setPen(ink);
-    p.drawText(QRect(x0 + n.Col * cw + 2, 0, 5 * 4 + 4, h - 1), Qt::AlignLeft | Qt::AlignTop,
-               QString::number(n.Value));
+  p.setClipRect(QRect(g.LeftEdge, 0, w - g.LeftEdge, h));
+  p.fillRect(g.LeftEdge, 0, w - g.LeftEdge, h, bk);
+  PaintGauge(p, plan, ink);
+  if (plan.CaretCol >= 0) {
+    // The caret's column: the cell inverted, its gauge and digits in the
+    // ruler's background colour.
+    const QRect cell = RulerCell(plan.CaretCol);
+    p.setClipRect(cell);
+    p.fillRect(cell, ToQColor(ColorOr(ruler.MarkColor, settings_.FontColor)));
+    PaintGauge(p, plan, bk);
+    p.setClipRect(QRect(g.LeftEdge, 0, w - g.LeftEdge, h));
   }
   if (ruler.Edge) {
     p.setPen(Qt::white);
-    p.drawLine(g.LeftEdge, h - 2, ClientWidth(), h - 2);
+    p.drawLine(g.LeftEdge, h - 2, w, h - 2);
     p.setPen(Qt::gray);
   } else {
     p.setPen(ink);
   }
-  p.drawLine(g.LeftEdge, h - 1, ClientWidth(), h - 1);
+  p.drawLine(g.LeftEdge, h - 1, w, h - 1);
   p.setClipping(false);
+}
+
+void TEditorWidget::PaintGauge(QPainter& p, const TRulerPlan& plan, const QColor& ink) {
+  const TViewGeometry& g = geometry_;
+  const int cw = g.ColWidth;
+  const int x0 = g.LeftEdge - editor_->TopCol() * cw;
+  const int bottom = settings_.Ruler.Edge ? g.RulerHeight - 3 : g.RulerHeight - 2;
+  p.setPen(ink);
+  for (const TRulerTick& t : plan.Ticks) p.drawLine(x0 + t.Col * cw, t.Top, x0 + t.Col * cw, bottom);
+  p.setBackgroundMode(Qt::TransparentMode);
+  for (const TRulerNumber& n : plan.Numbers) {
+    int x = x0 + n.Col * cw + 1;
+    for (const QChar ch : QString::number(n.Value)) {
+      const int digit = ch.digitValue();
+      p.drawPixmap(x, 0, RulerDigitGlyph(digit));
+      x += RulerDigitWidth(digit);
+    }
+  }
 }
 
 void TEditorWidget::PaintUnderline(QPainter& p) {

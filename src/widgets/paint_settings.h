@@ -51,6 +51,11 @@ struct TEditorMargin {
 
 enum TNumberMode { nmRow, nmLine };
 
+// The frame around the control: none, or the platform's single frame.
+enum TBorderStyle { bsNone, bsSingle };
+// Which scroll bars the control shows.
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
 struct TEditorLeftbar {
   TColor BkColor = clSilver;
   TColor Color = clBlack;

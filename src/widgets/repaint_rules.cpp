@@ -18,11 +18,15 @@ TRepaintPlan PlanRepaint(const TLastChange& c, const TRepaintContext& view) {
   plan.FirstRow = c.FirstRow;
   plan.LastRow = pastLast ? d + 1 : d - 1;
   plan.ScrollFrom = d;
+  plan.MoveFrom = c.FirstRow + std::min(c.OldRowCount, c.NewRowCount);
   if (moved != 0) {
     const int limit = view.ViewRows + 1;
     plan.ScrollBy = std::clamp(moved, -limit, limit);
   }
-  const bool textEndsInView = view.StoreRows < view.TopRow + view.ViewRows;
+  // The end of the text before or after the change shows (a partly shown
+  // row at the bottom included): numbers appear or vanish there.
+  const int fewerRows = std::min(view.StoreRows, view.StoreRows - moved);
+  const bool textEndsInView = fewerRows <= view.TopRow + view.ViewRows;
   plan.LeftbarBelow = view.NumberMode == nmLine || (moved != 0 && textEndsInView);
   return plan;
 }

@@ -16,6 +16,10 @@ struct TRepaintPlan {
   int ScrollFrom = 0;       // rows from here down (image bar and text) move ...
   int ScrollBy = 0;         // ... by this many rows (0: nothing moves)
   bool LeftbarBelow = false;  // the left-bar numbers from ScrollFrom down are redrawn
+  // The drawn rows from this one down are the ones that move: the first row
+  // after the change in whichever numbering (old or new) lies higher, so that
+  // the moved pixels and their target both lie inside the moved area.
+  int MoveFrom = 0;
 };
 
 struct TRepaintContext {

@@ -300,5 +300,31 @@ TEST(RepaintTest, ChangedRowsRepaintAndTheRestScrolls) {
   }
 }
 
+// The moved pixels start below the shorter of the old and new row ranges, so
+// that both where they come from and where they go lie in the moved area; and
+// row-mode numbers are redrawn when the text's end shows before or after the
+// change.
+TEST(RepaintTest, MovedAreaAndNumbersAtTheTextEnd) {
+  struct Case {
+    TLastChange change;
+    int storeRows;
+    int moveFrom;
+    int scrollBy;
+    bool leftbarBelow;
+  } cases[] = {
+      {{5, 3, 1, 0, true}, 100, 6, -2, false},  // two rows fewer
+      {{5, 1, 3, 0, true}, 100, 6, 2, false},   // two rows more
+      {{5, 1, 3, 0, true}, 31, 6, 2, true},     // the old end (row 29) showed
+      {{5, 3, 1, 0, true}, 30, 6, -2, true},    // the new end shows (partly)
+      {{5, 1, 3, 0, true}, 40, 6, 2, false},    // neither end shows
+  };
+  for (const Case& c : cases) {
+    const TRepaintPlan p = PlanRepaint(c.change, {30, 0, c.storeRows, nmRow});
+    EXPECT_EQ(p.MoveFrom, c.moveFrom);
+    EXPECT_EQ(p.ScrollBy, c.scrollBy);
+    EXPECT_EQ(p.LeftbarBelow, c.leftbarBelow) << c.storeRows;
+  }
+}
+
 }  // namespace
 }  // namespace qv
