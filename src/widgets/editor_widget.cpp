@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QDrag>
 #include <QFontMetrics>
 #include <QInputMethodEvent>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QTimer>
 #include <QStyleHints>
 #include <QTimerEvent>
 #include <QUrl>
@@ -68,8 +70,28 @@ TEditorWidget::TEditorWidget(QWidget* parent) : QAbstractScrollArea(parent) {
   SetScrollBars(scrollBars_);
   font_ = DefaultEditorFont();
   UpdateGeometry();
-  editor_ = std::make_unique<TEditor>(this);
+  auto editor = std::make_unique<TQvEditor>(this);
+  ConnectDesktop(*editor);
+  editor_ = std::move(editor);
   editor_->ImageBarShown = settings_.Imagebar.Visible;
+}
+
+// The application's control asks the desktop for double-click metrics,
+// deferred work, the hand cursor over links and the opening of links.
+void TEditorWidget::ConnectDesktop(TQvEditor& editor) {
+  editor.DoubleClickTime = QApplication::doubleClickInterval();
+  const int distance = QApplication::styleHints()->mouseDoubleClickDistance();
+  editor.DoubleClickWidth = editor.DoubleClickHeight = distance;
+  editor.OnDeferred = [this] {
+    QTimer::singleShot(0, this, [this] { QvEditor().ProcessDeferred(); });
+  };
+  editor.OnLinkHover = [this](bool overLink) {
+    if (overLink) viewport()->setCursor(Qt::PointingHandCursor);
+    else if (viewport()->cursor().shape() == Qt::PointingHandCursor) viewport()->setCursor(Qt::IBeamCursor);
+  };
+  editor.OnOpenLink = [](const std::string& link) {
+    QDesktopServices::openUrl(QUrl(FromCp932(link), QUrl::TolerantMode));
+  };
 }
 
 TEditorWidget::~TEditorWidget() {
@@ -350,7 +372,7 @@ void TEditorWidget::mouseDoubleClickEvent(QMouseEvent* e) {
   const QPoint pos = e->position().toPoint();
   const TShiftState shift = ShiftStateOf(e->modifiers(), e->buttons()) | ssDouble;
   editor_->MouseDown(ButtonOf(e->button()), shift, pos.x(), pos.y());
-  if (e->button() == Qt::LeftButton) editor_->SelectWordFromCaret();
+  if (e->button() == Qt::LeftButton) editor_->DblClick(shift);
 }
 
 void TEditorWidget::mouseMoveEvent(QMouseEvent* e) {

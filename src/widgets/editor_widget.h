@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "editor/editor.h"
+#include "editor/qv_editor.h"
 #include "widgets/editor_images.h"
 #include "widgets/grid_painter.h"
 #include "widgets/paint_settings.h"
@@ -35,6 +36,9 @@ class TEditorWidget : public QAbstractScrollArea, public TEditorWindow {
 
   TEditor& Editor() { return *editor_; }
   const TEditor& Editor() const { return *editor_; }
+  // The control is the application's control.
+  TQvEditor& QvEditor() { return static_cast<TQvEditor&>(*editor_); }
+  const TQvEditor& QvEditor() const { return static_cast<const TQvEditor&>(*editor_); }
 
   // Colours, margins, marks, bars and ruler; call ApplySettings after a change.
   TEditorPaintSettings& PaintSettings() { return settings_; }
@@ -159,6 +163,8 @@ class TEditorWidget : public QAbstractScrollArea, public TEditorWindow {
   TScrollStyle scrollBars_ = ssNone;
   const TImageList* imageDigits_ = nullptr;
   const TImageList* imageMarks_ = nullptr;
+  void ConnectDesktop(TQvEditor& editor);
+
   std::unique_ptr<TEditor> editor_;
   TEditorPaintSettings settings_;
   QFont font_;
