@@ -1,0 +1,23 @@
+#include "automation/automation.h"
+
+#include "automation/bregexp_object.h"
+#include "automation/editor_object.h"
+#include "script/factory.h"
+#include "script/host.h"
+
+namespace qv {
+
+void RegisterAutomationClasses(TKestrel& host, TEditorObjectHost* documents) {
+  BindEditorObjectHost(host.Engine(), documents);
+  host.RegisterClass("Editor", &TJCreateInstance<TEditorObject>);
+  host.RegisterClass("BRegExp", &TJCreateInstance<TBRegExpObject>);
+}
+
+void UnregisterAutomation(TKestrel& host) {
+  // Objects of the last run go first, while their documents can still be
+  // reached (they close update brackets a script left open).
+  host.Clear();
+  BindEditorObjectHost(host.Engine(), nullptr);
+}
+
+}  // namespace qv
