@@ -117,13 +117,16 @@ TQvEditor::TSelSnapshot TQvEditor::Snapshot() const {
 }
 
 // A selection made or changed with Alt held is a box (Alt pressed over an
-// unchanged selection, as for a menu key, leaves it alone); a cancelled
-// selection returns to stream mode.
+// unchanged selection, as for a menu key, leaves it alone); a selection that
+// is cancelled (or replaced by a new one started without Alt) returns to
+// stream mode. Input while nothing is selected keeps the mode, so a box mode
+// chosen from the menu lasts until a selection made in it ends.
 void TQvEditor::SyncSelMode(TShiftState shift, const TSelSnapshot& before) {
   const TSelectionState state = SelectionState();
+  const bool hadSelection = before.State != sstNone;
   if (state == sstSelected && (shift & ssAlt) && !(Snapshot() == before)) {
     EnterBoxMode();
-  } else if (state == sstNone || (state == sstAnchored && !(shift & ssAlt))) {
+  } else if (hadSelection && (state == sstNone || (state == sstAnchored && !(shift & ssAlt)))) {
     LeaveBoxMode();
   }
 }

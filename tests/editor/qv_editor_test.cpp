@@ -142,6 +142,19 @@ TEST_F(QvEditorTest, AltDragSelectsABoxAndCancellingReturnsToStream) {
   EXPECT_EQ(ed.SelMode(), 0);
 }
 
+TEST_F(QvEditorTest, BoxModeChosenWithoutSelectionSurvivesKeysUntilItsSelectionEnds) {
+  SetText("abcdef\r\nabcdef\r\nabcdef\r\n");
+  ed.SetSelMode(1);  // the Edit menu's box command
+  ed.SetRowCol(0, 1);
+  ed.KeyDown(0x10, ssShift);  // the Shift key's own key-down
+  ed.KeyDown(vkDown, ssShift);
+  ed.KeyDown(vkRight, ssShift);
+  EXPECT_EQ(ed.SelMode(), 1);
+  EXPECT_EQ(ed.SelText(), "b\r\nb\r\n");
+  ed.KeyDown(vkLeft, 0);  // cancels the selection: back to stream
+  EXPECT_EQ(ed.SelMode(), 0);
+}
+
 // --- Clicks ----------------------------------------------------------------------
 
 class ClickTest : public QvEditorTest {
