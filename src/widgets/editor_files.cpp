@@ -4,13 +4,43 @@
 #include <QMessageBox>
 #include <filesystem>
 
+#include "highlight/cpp_fountain.h"
+#include "highlight/delphi_fountain.h"
+#include "highlight/html_fountain.h"
+#include "highlight/java_fountain.h"
+#include "highlight/jscript_fountain.h"
+#include "highlight/perl_fountain.h"
+#include "highlight/plsql_fountain.h"
+#include "highlight/python_fountain.h"
+#include "highlight/ruby_fountain.h"
+#include "highlight/vbscript_fountain.h"
 #include "widgets/editor_widget.h"
 
 namespace qv {
 
-TFountain* FountainFor(const std::string& path, TQvBccFountain& cpp, TEditorFountain& generic) {
+std::vector<std::unique_ptr<TFountain>> MakeLanguageFountains() {
+  std::vector<std::unique_ptr<TFountain>> f;
+  f.push_back(std::make_unique<TQvBccFountain>());
+  f.push_back(std::make_unique<TDelphiFountain>());
+  f.push_back(std::make_unique<TJavaFountain>());
+  f.push_back(std::make_unique<TPerlFountain>());
+  f.push_back(std::make_unique<TRubyFountain>());
+  f.push_back(std::make_unique<TQvPythonFountain>());
+  f.push_back(std::make_unique<TQvVBScriptFountain>());
+  f.push_back(std::make_unique<TQvJScriptFountain>());
+  f.push_back(std::make_unique<THTMLFountain>());
+  f.push_back(std::make_unique<TPLSQLFountain>());
+  return f;
+}
+
+TFountain* FountainFor(const std::string& path, const std::vector<std::unique_ptr<TFountain>>& languages,
+                       TEditorFountain& generic) {
   const std::string ext = std::filesystem::path(path).extension().string();
-  return !ext.empty() && cpp.HasExtension(ext) ? static_cast<TFountain*>(&cpp) : &generic;
+  if (ext.empty()) return &generic;
+  for (const auto& fountain : languages) {
+    if (fountain->HasExtension(ext)) return fountain.get();
+  }
+  return &generic;
 }
 
 TEditorFilesWindow::TEditorFilesWindow(QWidget* parent) : QTabWidget(parent) {
@@ -47,7 +77,7 @@ int TEditorFilesWindow::OpenFiles(const std::vector<std::string>& files) {
   for (const std::string& path : files) {
     auto editor = std::make_unique<TEditorWidget>();
     editor->SetScrollBars(ssBoth);  // the application's editors show both bars
-    editor->Editor().SetFountain(FountainFor(path, cpp_, generic_));
+    editor->Editor().SetFountain(FountainFor(path, languages_, generic_));
     // Files dropped on an editor open in editors of their own.
     editor->Editor().OnDropFiles = [this](TEditor&, const std::vector<std::string>& dropped,
                                           TShiftState, int, int) { OpenFiles(dropped); };

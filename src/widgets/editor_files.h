@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "editor/editor.h"
-#include "highlight/cpp_fountain.h"
 #include "highlight/editor_fountain.h"
 #include "textio/text_file.h"
 
@@ -19,8 +18,15 @@ namespace qv {
 
 class TEditorWidget;
 
-// The C/C++ lexer for the C and C++ extensions, the generic one otherwise.
-TFountain* FountainFor(const std::string& path, TQvBccFountain& cpp, TEditorFountain& generic);
+// The language lexers in the order their extensions are tried (so ".cgi" is
+// Perl): C/C++, Delphi, Java, Perl, Ruby, Python, VBScript, JScript, HTML,
+// PL/SQL.
+std::vector<std::unique_ptr<TFountain>> MakeLanguageFountains();
+
+// The first language lexer whose extensions hold the file's extension
+// (letter case ignored), the generic one otherwise.
+TFountain* FountainFor(const std::string& path, const std::vector<std::unique_ptr<TFountain>>& languages,
+                       TEditorFountain& generic);
 
 // One editor per file, each on a tab named after its file.
 class TEditorFilesWindow : public QTabWidget {
@@ -43,7 +49,7 @@ class TEditorFilesWindow : public QTabWidget {
   void Report(const std::string& message);
   bool AskShiftJis();
 
-  TQvBccFountain cpp_;
+  std::vector<std::unique_ptr<TFountain>> languages_ = MakeLanguageFountains();
   TEditorFountain generic_;
 };
 

@@ -7,6 +7,9 @@
 #include <fstream>
 
 #include "editor/editor_strings.h"
+#include "highlight/cpp_fountain.h"
+#include "highlight/perl_fountain.h"
+#include "highlight/python_fountain.h"
 #include "widgets/editor_files.h"
 #include "widgets/editor_widget.h"
 
@@ -48,6 +51,25 @@ TEST_F(FilesTest, CodesAreDetectedAndTheLexerFollowsTheExtension) {
     EXPECT_EQ(dynamic_cast<TQvBccFountain*>(ed.Fountain()) != nullptr, cases[i].cpp)
         << cases[i].name;
   }
+}
+
+TEST(FountainFor, ExtensionChoosesTheLanguage) {
+  const auto languages = MakeLanguageFountains();
+  TEditorFountain generic;
+  const auto kind = [&](const std::string& path) -> std::string {
+    TFountain* f = FountainFor(path, languages, generic);
+    if (f == &generic) return "generic";
+    if (dynamic_cast<TQvBccFountain*>(f)) return "cpp";
+    if (dynamic_cast<TPerlFountain*>(f)) return "perl";
+    if (dynamic_cast<TQvPythonFountain*>(f)) return "python";
+    return "other";
+  };
+  EXPECT_EQ(kind("/src/a.c"), "cpp");
+  EXPECT_EQ(kind("/src/A.CPP"), "cpp");
+  EXPECT_EQ(kind("/cgi/x.cgi"), "perl");  // in two languages: the earlier one
+  EXPECT_EQ(kind("tool.py"), "python");
+  EXPECT_EQ(kind("notes.txt"), "generic");
+  EXPECT_EQ(kind("/dir.c/Makefile"), "generic");
 }
 
 TEST_F(FilesTest, UnreadableFilesAreReportedAndSkipped) {
