@@ -15,6 +15,7 @@
 
 #include "editor/editor.h"
 #include "editor/qv_editor.h"
+#include "editor/qv_overlays.h"
 #include "widgets/editor_images.h"
 #include "widgets/grid_painter.h"
 #include "widgets/paint_settings.h"
@@ -138,7 +139,14 @@ class TEditorWidget : public QAbstractScrollArea, public TEditorWindow {
   int RowTop(int row) const;
   bool HandleShortcut(QKeyEvent* event);
   void TypeText(const QString& text, TShiftState shift);
-  void PaintRow(QPainter& p, const TRowPlan& plan);
+  void PaintRow(QPainter& p, const TRowPlan& plan, TQvOverlayPlanner* overlays);
+  // The application's control draws over each row segment: marks for tabs
+  // and blanks, colouring by regular expressions and search-string marks;
+  // and its vertical guide lines over the whole text area.
+  bool OverlaysWanted() const;
+  void PaintOverlay(QPainter& p, const TQvOverlay& plan, int x0, int y, int h);
+  void PaintColorRun(QPainter& p, const TQvColorRun& run, int x0, int y, int h);
+  void PaintGuideLines(QPainter& p);
   void PaintEndMark(QPainter& p, const TRowPlan& plan, int y);
   void PaintBars(QPainter& p, const std::vector<TBarCell>& cells);
   void PaintCorner(QPainter& p);

@@ -1,8 +1,10 @@
 // Painting of TEditorWidget: the corner, the ruler, the bars, the text rows
-// from the paint planner, the caret-row underline, the input method's
-// composition and the caret.
+// from the paint planner with the application control's overlays, the
+// caret-row underline, the guide lines, the input method's composition and
+// the caret.
 #include <QPaintEvent>
 #include <QPainter>
+#include <optional>
 
 #include "widgets/editor_widget.h"
 #include "widgets/key_map.h"
@@ -72,14 +74,17 @@ void TEditorWidget::paintEvent(QPaintEvent* event) {
   }
   if (clip.left() < g.LeftEdge) PaintBars(p, planner.PlanBars(first, last));
   if (clip.right() >= g.LeftEdge) {
-    for (int r = first; r <= last; ++r) PaintRow(p, planner.PlanRow(r));
+    std::optional<TQvOverlayPlanner> overlays;
+    if (OverlaysWanted()) overlays.emplace(QvEditor());
+    for (int r = first; r <= last; ++r) PaintRow(p, planner.PlanRow(r), overlays ? &*overlays : nullptr);
   }
   PaintUnderline(p);
+  PaintGuideLines(p);
   PaintPreedit(p);
   PaintCaret(p);
 }
 
-void TEditorWidget::PaintRow(QPainter& p, const TRowPlan& plan) {
+void TEditorWidget::PaintRow(QPainter& p, const TRowPlan& plan, TQvOverlayPlanner* overlays) {
   const TViewGeometry& g = geometry_;
   const int y = RowTop(plan.Row);
   const bool selecting = editor_->SelectionState() != sstNone;
@@ -106,15 +111,80 @@ void TEditorWidget::PaintRow(QPainter& p, const TRowPlan& plan) {
   }
   p.setClipping(false);
   PaintEndMark(p, plan, y);
-  if (!OnDrawLine || !plan.Exists) return;
+  if ((!OnDrawLine && !overlays) || !plan.Exists) return;
   for (const TSegment& seg : plan.Segments) {
     const int left = std::max(g.LeftEdge, x0 + seg.Left * cw);
     const int right = std::min(width, x0 + seg.Right * cw);
     if (right <= left) continue;
     p.save();
     p.setClipRect(QRect(left, y, right - left, h));
-    OnDrawLine(p, {plan.Text, x0, y, plan.Row, QRect(left, y, right - left, h), seg.Selected});
+    if (OnDrawLine) {
+      OnDrawLine(p, {plan.Text, x0, y, plan.Row, QRect(left, y, right - left, h), seg.Selected});
+    }
+    if (overlays) PaintOverlay(p, overlays->PlanSegment(plan.Row, seg.Left, seg.Right, seg.Selected), x0, y, h);
     p.restore();
+  }
+}
+
+bool TEditorWidget::OverlaysWanted() const {
+  const TQvEditor& ed = QvEditor();
+  return ed.ExMarks().AnyBlankMark() || (ed.ExMarks().FindVisible() && !ed.FindString.empty()) ||
+         (ed.RegExpUsed() && ed.RegExp().Count() > 0);
+}
+
+// Marks first, then the colouring runs, then the search marks (each drawn
+// over the one before), all inside the segment's clip.
+void TEditorWidget::PaintOverlay(QPainter& p, const TQvOverlay& plan, int x0, int y, int h) {
+  const int cw = geometry_.ColWidth;
+  for (const TQvMarkGlyph& m : plan.Marks) {
+    const int x = x0 + m.Col * cw;
+    const int n = static_cast<int>(m.Glyph.size());
+    TColor bk = settings_.Color, fg = ColorOr(m.Color, settings_.FontColor);
+    if (m.Selected) {
+      bk = ColorOr(settings_.Select.BkColor, settings_.FontColor);
+      fg = ColorOr(settings_.Select.Color, settings_.Color);
+    }
+    p.fillRect(x, y, n * cw, h, ToQColor(bk));
+    grid_.Draw(p, m.Glyph, 0, n, x, y, fg, 0);
+  }
+  for (const TQvColorRun& run : plan.RegExpRuns) PaintColorRun(p, run, x0, y, h);
+  for (const TQvColorRun& run : plan.FindRuns) PaintColorRun(p, run, x0, y, h);
+}
+
+void TEditorWidget::PaintColorRun(QPainter& p, const TQvColorRun& run, int x0, int y, int h) {
+  const int cw = geometry_.ColWidth;
+  const int left = x0 + run.ClipLeft * cw;
+  const int right = x0 + run.ClipRight * cw;
+  if (right <= left || run.Text.empty()) return;
+  TColor bk = ColorOr(run.Colors.BkColor, settings_.Color);
+  TColor fg = ColorOr(run.Colors.Color, settings_.FontColor);
+  TFontStyles style = run.Colors.Style;
+  if (run.Selected || run.Hit) {
+    const TColorTriple& c = run.Hit ? settings_.Hit : settings_.Select;
+    bk = ColorOr(c.BkColor, settings_.FontColor);
+    fg = ColorOr(c.Color, settings_.Color);
+    style = c.Style;
+  }
+  p.save();
+  p.setClipRect(QRect(left, y, right - left, h), Qt::IntersectClip);
+  p.fillRect(left, y, right - left, h, ToQColor(bk));
+  const int x = x0 + run.Col * cw;
+  grid_.Draw(p, run.Text, 0, static_cast<int>(run.Text.size()), x, y, fg, style);
+  p.restore();
+}
+
+// The guide lines run from the ruler to the bottom at every listed column
+// that is in view.
+void TEditorWidget::PaintGuideLines(QPainter& p) {
+  const TVerticalLine& lines = QvEditor().VerticalLine();
+  if (!lines.Visible()) return;
+  const TViewGeometry& g = geometry_;
+  p.setClipping(false);
+  p.setPen(ToQColor(lines.Color()));
+  const int height = viewport()->height();
+  for (int col : lines.ColumnList()) {
+    const int x = g.LeftEdge + (col - editor_->TopCol()) * g.ColWidth;
+    if (x >= g.LeftEdge && x < ClientWidth()) p.drawLine(x, g.TopEdge, x, height);
   }
 }
 

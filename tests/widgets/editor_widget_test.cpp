@@ -68,6 +68,29 @@ TEST_F(WidgetTest, KeywordCellsTakeTheKeywordColour) {
   w.Editor().SetFountain(nullptr);
 }
 
+TEST_F(WidgetTest, OverlaysShowTabMarksSearchHitsAndGuideLines) {
+  TQvEditor& ed = w.QvEditor();
+  SetText("\tabc xabc\r\n\r\n\r\n");
+  ed.ExMarks().SetTabMark({0x0000FF, true});                  // red
+  ed.FindString = "abc";
+  ed.ExMarks().SetFindMark({0x00FF00, clNone, 0});            // green background
+  ed.ExMarks().SetFindVisible(true);
+  ed.VerticalLine().SetPosition("30");
+  ed.VerticalLine().SetColor(0xFF0000);                       // blue
+  const QImage img = Render();
+  const auto red = [](const QColor& c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; };
+  const auto green = [](const QColor& c) { return c.green() > 200 && c.red() < 80 && c.blue() < 80; };
+  EXPECT_GT(Count(img, Cell(0, 0), red), 0);                  // ">" over the tab
+  EXPECT_GT(Count(img, Cell(0, 8, 3), green), 20);            // "abc" after the tab
+  EXPECT_EQ(Count(img, Cell(0, 11), green), 0);               // the blank between
+  EXPECT_GT(Count(img, Cell(0, 13, 3), green), 20);           // "abc" in "xabc"
+  const TViewGeometry& g = w.ViewGeometry();
+  const QRect guide(g.LeftEdge + 30 * g.ColWidth, g.TopEdge + 2 * g.RowHeight, 1, g.RowHeight);
+  EXPECT_EQ(Count(img, guide, Blue), g.RowHeight);
+  ed.ExMarks().SetFindVisible(false);
+  EXPECT_EQ(Count(Render(), Cell(0, 8, 3), green), 0);
+}
+
 TEST_F(WidgetTest, SelectedCellsTakeTheSelectionColour) {
   SetText("abcdef\r\n");
   w.Editor().SetSelStart(1);
