@@ -380,10 +380,13 @@ class TDosWorker {
       SetError(status + 1, ErrorFormat(status + 1, code_, description_));
     }
     Deliver([](TDosCommand& owner) { owner.Terminated(); });
-    CloseFd(r_->Wake[0]);
     {
+      // Both ends go under the lock that every wake-up is written under: a
+      // wake-up into a pipe whose reading end is already closed would raise
+      // SIGPIPE in the owner's thread.
       std::lock_guard lock(r_->Sh->M);
       CloseFd(r_->Wake[1]);
+      CloseFd(r_->Wake[0]);
       r_->Finished = true;
     }
     r_->Sh->Cv.notify_all();
