@@ -4,6 +4,9 @@
 // exit status is the script's exit() code (1 after an uncaught error). Script
 // text may be UTF-8 or code page 932; output is written as UTF-8 with LF line
 // ends unless --raw is given (then the script's own bytes go out unchanged).
+#ifdef QV_KRS_EXTENSIONS
+#include "script_ext/register.h"
+#endif
 #include <iconv.h>
 #include <unistd.h>
 
@@ -133,6 +136,9 @@ int main(int argc, char** argv) {
   ss << in.rdbuf();
   qv::TJEngine engine;
   engine.isConsole = true;
+#ifdef QV_KRS_EXTENSIONS
+  qv::RegisterExtensionClasses(engine);
+#endif
   auto& h = engine.hooks();
   h.onStdout = [](std::string_view t) { Write(stdout, t); };
   h.onStderr = [](std::string_view t) { Write(stderr, t); };
