@@ -11,27 +11,13 @@
 #include "highlight/perl_fountain.h"
 #include "highlight/ruby_fountain.h"
 #include "highlight/vbscript_fountain.h"
+#include "coverage_check.h"
 #include "lexers2_colours.h"
 
 namespace qv {
 namespace {
 
-void ExpectCoverage(TFountainParser& p, const std::vector<std::string>& lines,
-                    const std::string& what) {
-  for (std::size_t width : {100000u, 80u, 17u, 5u, 2u, 1u}) {
-    const auto rows = test::VectorRows::Wrapped(lines, width);
-    const auto states = test::FullStates(p, rows);
-    for (int r = 0; r < rows.RowCount(); ++r) {
-      const std::string fault = test::CheckCoverage(p, rows.text[r], test::RowState(rows, states, r));
-      ASSERT_EQ(fault, "") << what << ", width " << width << ", row " << r << ": "
-                           << testing::PrintToString(rows.text[r]);
-      const auto& s = states[r];
-      ASSERT_TRUE(s.BracketIndex >= -1 && s.BracketIndex < 14) << what << " row " << r;
-      for (int v : {s.ElementState, s.WrappedByte, s.ExtraState})
-        ASSERT_TRUE(v >= 0 && v <= 255) << what << " row " << r;
-    }
-  }
-}
+using test::ExpectCoverage;
 
 std::vector<std::string> Sample(const char* name) {
   auto lines = test::ReadLines(std::string(QV_TEST_DATA_DIR) + "/lexers2/" + name);
