@@ -1,9 +1,6 @@
 // Win32: waiting, starting programs (never through a shell) and the tick
 // count.
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,8 +17,6 @@
 #include "tools/command_args.h"
 #include "tools/launch.h"
 
-extern char** environ;
-
 namespace qv {
 
 using ext::Fail;
@@ -36,36 +31,9 @@ void MSleep(TJObject& self, const TJValueList& a, TJValue& r) {
   r = Self(self);
 }
 
-// Starts argv in `folder` (the current one when empty) without waiting; the
-// exit is collected by a background thread so no zombie remains.
+// Starts argv in `folder` (the current one when empty) without waiting.
 bool StartIn(const std::vector<std::string>& argv, const std::string& folder) {
-  if (folder.empty()) return StartDetached(argv).empty();
-  std::vector<char*> args;
-  for (const std::string& s : argv) args.push_back(const_cast<char*>(s.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t none, defaults;
-  sigemptyset(&none);
-  sigemptyset(&defaults);
-  for (int s : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&defaults, s);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  pid_t pid = 0;
-  const int rc = ::posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
-  posix_spawnattr_destroy(&attr);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return false;
-  std::thread([pid] {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-  return true;
+  return StartDetached(argv, folder).empty();
 }
 
 void MWinExec(TJObject&, const TJValueList& a, TJValue& r) {

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,9 +18,8 @@
 #include "textio/codes.h"
 #include "textio/unicode.h"
 #include "tools/command_args.h"
+#include "tools/launch.h"
 #include "tools/line_splitter.h"
-
-extern char** environ;
 
 namespace qv {
 namespace {
@@ -161,10 +159,12 @@ class TDosWorker {
     TCommandArgs args = SplitCommandArgs(r_->CommandLine);
     if (!args.Error.empty()) return Fail(EINVAL, args.Error);
     if (args.Words.empty()) return Fail(ENOENT, std::strerror(ENOENT));
-    std::vector<char*> argv;
-    for (std::string& w : args.Words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    const int rc = Spawn(argv);
+    // Its own process group, so that Stop ends everything it started.
+    TSpawnOptions options;
+    options.Stdin = in_[0];
+    options.Stdout = options.Stderr = out_[1];
+    options.OwnGroup = true;
+    const int rc = SpawnProgram(args.Words, options, pid_);
     CloseFd(in_[0]);
     CloseFd(out_[1]);
     if (rc != 0) return Fail(rc, std::strerror(rc));
@@ -172,31 +172,6 @@ class TDosWorker {
     SetNonBlocking(out_[0]);
     pidFd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
     return true;
-  }
-
-  // The child: its own process group (so Stop ends everything it started),
-  // default signal handling and an empty signal mask whatever this thread has.
-  int Spawn(std::vector<char*>& argv) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in_[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out_[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, out_[1], 2);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    for (int s : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP}) sigaddset(&defaults, s);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
-                                        POSIX_SPAWN_SETSIGDEF);
-    const int rc = ::posix_spawnp(&pid_, argv[0], &actions, &attr, argv.data(), environ);
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc;
   }
 
   void Pump() {

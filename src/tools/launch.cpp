@@ -16,28 +16,6 @@ extern char** environ;
 namespace qv {
 namespace {
 
-// Spawns with default signal handling and an empty mask, whatever the calling
-// thread has blocked or ignored.
-int Spawn(const std::vector<std::string>& argv, pid_t& pid,
-          const posix_spawn_file_actions_t* actions = nullptr) {
-  if (argv.empty()) return ENOENT;
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t none, defaults;
-  sigemptyset(&none);
-  sigemptyset(&defaults);
-  for (int s : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&defaults, s);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  const int rc = ::posix_spawnp(&pid, args[0], actions, &attr, args.data(), environ);
-  posix_spawnattr_destroy(&attr);
-  return rc;
-}
-
 int WaitExit(pid_t pid) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -86,6 +64,38 @@ void Pump(int fds[3], const std::string& input, TCapturedRun& run) {
 
 }  // namespace
 
+int SpawnProgram(const std::vector<std::string>& argv, const TSpawnOptions& options, pid_t& pid) {
+  if (argv.empty()) return ENOENT;
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const int handles[3] = {options.Stdin, options.Stdout, options.Stderr};
+  for (int target = 0; target < 3; ++target) {
+    if (handles[target] >= 0) posix_spawn_file_actions_adddup2(&actions, handles[target], target);
+  }
+  if (!options.Folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.Folder.c_str());
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  sigemptyset(&defaults);
+  for (int s : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&defaults, s);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+  if (options.OwnGroup) {
+    posix_spawnattr_setpgroup(&attr, 0);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  posix_spawnattr_setflags(&attr, flags);
+  const int rc = ::posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc;
+}
+
 TCapturedRun RunCaptured(const std::vector<std::string>& argv, const std::string& input) {
   TCapturedRun run;
   int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
@@ -95,14 +105,12 @@ TCapturedRun RunCaptured(const std::vector<std::string>& argv, const std::string
     run.ErrorText = "CreateProcess Err:" + std::to_string(code) + " - " + std::strerror(code);
     return run;
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  TSpawnOptions options;
+  options.Stdin = in[0];
+  options.Stdout = out[1];
+  options.Stderr = err[1];
   pid_t pid = 0;
-  const int rc = Spawn(argv, pid, &actions);
-  posix_spawn_file_actions_destroy(&actions);
+  const int rc = SpawnProgram(argv, options, pid);
   CloseFd(in[0]);
   CloseFd(out[1]);
   CloseFd(err[1]);
@@ -128,9 +136,11 @@ TCapturedRun RunCaptured(const std::vector<std::string>& argv, const std::string
   return run;
 }
 
-std::string StartDetached(const std::vector<std::string>& argv) {
+std::string StartDetached(const std::vector<std::string>& argv, const std::string& folder) {
+  TSpawnOptions options;
+  options.Folder = folder;
   pid_t pid = 0;
-  const int rc = Spawn(argv, pid);
+  const int rc = SpawnProgram(argv, options, pid);
   if (rc != 0) return std::strerror(rc);
   std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
   return {};
@@ -138,7 +148,7 @@ std::string StartDetached(const std::vector<std::string>& argv) {
 
 int RunAndWait(const std::vector<std::string>& argv, std::string* error) {
   pid_t pid = 0;
-  const int rc = Spawn(argv, pid);
+  const int rc = SpawnProgram(argv, {}, pid);
   if (rc != 0) {
     if (error) *error = std::strerror(rc);
     return -1;

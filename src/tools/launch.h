@@ -2,16 +2,34 @@
 // addresses to the desktop's default application (xdg-open).
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
 namespace qv {
 
-// Starts argv[0] (searched in PATH) with the arguments and returns at once;
-// the program's exit is collected in the background so it leaves no zombie.
-// Returns an empty text, or the system's description of why it could not be
-// started.
-std::string StartDetached(const std::vector<std::string>& argv);
+// How a program is started: standard handles to give it (-1 keeps ours), a
+// working folder (empty: ours) and whether it leads a process group of its
+// own (so that everything it starts can be ended together).
+struct TSpawnOptions {
+  int Stdin = -1;
+  int Stdout = -1;
+  int Stderr = -1;
+  std::string Folder;
+  bool OwnGroup = false;
+};
+
+// Starts argv[0] (searched in PATH) with default signal handling and an
+// empty signal mask, whatever the calling thread has blocked or ignored.
+// Returns 0, or the error number of why it could not be started.
+int SpawnProgram(const std::vector<std::string>& argv, const TSpawnOptions& options, pid_t& pid);
+
+// Starts argv[0] (searched in PATH) with the arguments, in `folder` when one
+// is given, and returns at once; the program's exit is collected in the
+// background so it leaves no zombie. Returns an empty text, or the system's
+// description of why it could not be started.
+std::string StartDetached(const std::vector<std::string>& argv, const std::string& folder = {});
 
 // Runs argv[0] and waits for it; returns its exit code, or -1 with `error`
 // set when it could not be started.
