@@ -259,7 +259,8 @@ class TEditor : public TEditorView {
   bool SaveWithCode(const std::string& name, bool backup = false,
                     const std::string& backupFolder = {});
   void LoadPlain(const std::string& name);
-  bool SavePlain(const std::string& name);
+  bool SavePlain(const std::string& name, bool backup = false,
+                 const std::string& backupFolder = {});
 
   // --- Undo (the records are kept by the row store) -------------------------
   bool CanUndo() const { return store_->CanUndo(); }

@@ -134,8 +134,8 @@ void TEditor::LoadPlain(const std::string& name) {
   RefreshAll();
 }
 
-bool TEditor::SavePlain(const std::string& name) {
-  return SaveFile(name, ccSjis, leCrlf, false, {});
+bool TEditor::SavePlain(const std::string& name, bool backup, const std::string& backupFolder) {
+  return SaveFile(name, ccSjis, leCrlf, backup, backupFolder);
 }
 
 }  // namespace qv

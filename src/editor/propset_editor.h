@@ -14,7 +14,7 @@
 
 #include "editor/editor.h"
 #include "highlight/editor_fountain.h"
-#include "widgets/paint_settings.h"
+#include "editor/paint_settings.h"
 
 namespace qv {
 

@@ -104,6 +104,13 @@ class TEditorScreenStrings : public TEditorStringList {
   // beyond are then marked not computed); repaints the rows it stored when
   // repaint is set and returns their number.
   int UpdateBrackets(int row, bool repaint);
+  // The first row whose lexer state is not known yet (rows before it that
+  // were lexed form an unbroken run from row 0, or from the last change).
+  int LexFrontier() const;
+  // Lexes on from LexFrontier for at most maxRows rows, storing each row's
+  // start state without repainting, and returns the new frontier (Count()
+  // when every row is done). Lets a window lex ahead in slices of time.
+  int LexAhead(int maxRows);
   // Throws the lexer cache away and lexes the beginning of the text again
   // (two screens from the owner's top row, or all with InitBracketsFull).
   // Skipped while the owner view is loading or being destroyed.

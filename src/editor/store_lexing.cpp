@@ -65,6 +65,34 @@ int TEditorScreenStrings::UpdateBrackets(int row, bool repaint) {
   return repainted;
 }
 
+int TEditorScreenStrings::LexFrontier() const {
+  int p = std::min(Rows().LexerLimit(), Count()) - 1;
+  while (p >= 0 && BracketIndex(p) == kBracketNotComputed) --p;
+  return p + 1;
+}
+
+int TEditorScreenStrings::LexAhead(int maxRows) {
+  const int count = Count();
+  const int first = LexFrontier();
+  if (first >= count || maxRows <= 0) return std::min(first, count);
+  const std::unique_ptr<TFountainParser> parser = MakeParser();
+  const StoreRowList rows(*this);
+  TRowAttributeData state = InitialRowAttributeData();
+  if (first > 0) {
+    state = RowData(first - 1);
+    parser->AdvanceRowState(first - 1, rows, state);
+    state.PrevRowAttribute = RowAttribute(first - 1);
+  }
+  const int last = std::min(count - 1, first + maxRows - 1);
+  for (int r = first; r <= last; ++r) {
+    SetRowData(r, state);
+    state.RowAttribute = RowAttribute(r);
+    parser->AdvanceRowState(r, rows, state);
+    state.PrevRowAttribute = RowAttribute(r);
+  }
+  return last + 1;
+}
+
 void TEditorScreenStrings::InitBrackets() {
   const TEditorView* owner = Owner();
   if (owner && (owner->IsLoading() || owner->IsDestroying())) return;

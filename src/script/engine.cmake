@@ -26,14 +26,3 @@ target_link_libraries(script PUBLIC script_syntax script_values search PkgConfig
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(script PRIVATE -Wno-restrict)
 endif()
-
-# The console runner: krs script.krs [arguments...]
-add_executable(krs ${CMAKE_CURRENT_LIST_DIR}/krs_main.cpp)
-target_link_libraries(krs PRIVATE script)
-set_target_properties(krs PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
-# A batch run starts small: linking the C++ runtime statically keeps about
-# 1 MB of shared-library pages out of every run's memory. (Not with the
-# sanitizers, whose runtime expects the shared C++ library.)
-if(NOT QV_SANITIZE)
-  target_link_options(krs PRIVATE -static-libstdc++ -static-libgcc)
-endif()

@@ -8,9 +8,12 @@
 
 namespace qv {
 
-// "IPAGothic", else "Noto Sans Mono CJK JP", else the system's fixed font;
+// "Noto Sans Mono CJK JP", else "IPAGothic", else the system's fixed font;
 // pointSize when above 0.
 QFont DefaultEditorFont(int pointSize = 11);
+// The font of a family name when it is installed, else DefaultEditorFont
+// (settings written elsewhere may name fonts this system does not have).
+QFont EditorFontNamed(const QString& family, int pointSize);
 
 // Cell height (ascent + descent + leading) and the column width: the advance
 // of "0" for a fixed-pitch font, the average character width otherwise.

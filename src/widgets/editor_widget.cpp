@@ -19,6 +19,8 @@
 #include <QWheelEvent>
 
 #include "editor/editor_strings.h"
+#include "editor/screen_strings.h"
+#include "widgets/paint_plan.h"
 #include "widgets/editor_font.h"
 #include "widgets/key_map.h"
 #include "widgets/paint_plan.h"
@@ -218,7 +220,23 @@ void TEditorWidget::StopTimer(int id) {
   if (it != timers_.end()) it->second.stop();
 }
 
+void TEditorWidget::LexAheadSlice() {
+  // About 10 ms of lexing per turn of the event loop keeps typing and
+  // scrolling responsive while a far part of a big file gets its colours.
+  TEditorScreenStrings& store = editor_->List();
+  const int frontier = store.LexAhead(TPaintPlanner::kSyncLexRows);
+  const int bottom = editor_->TopRow() + editor_->RowCount() + 1;
+  if (frontier >= std::min(bottom, store.RowCount())) {
+    lexAhead_.stop();
+    viewport()->update();
+  }
+}
+
 void TEditorWidget::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == lexAhead_.timerId()) {
+    LexAheadSlice();
+    return;
+  }
   if (event->timerId() == blink_.timerId()) {
     caretOn_ = !caretOn_;
     viewport()->update(CaretRect());
@@ -387,10 +405,17 @@ void TEditorWidget::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void TEditorWidget::wheelEvent(QWheelEvent* e) {
-  const QPoint steps = e->angleDelta() / 40;  // three rows per notch
-  if (steps.y() != 0) editor_->SetTopRow(editor_->TopRow() - steps.y());
-  if (steps.x() != 0) editor_->SetTopCol(editor_->TopCol() - steps.x());
-  editor_->UpdateCaret();
+  // Whole notches (120 units each); a fine-grained wheel adds up its parts.
+  wheelRest_ += e->angleDelta();
+  const QPoint notches(wheelRest_.x() / 120, wheelRest_.y() / 120);  // toward zero
+  wheelRest_ -= notches * 120;
+  // Scrolling as the scroll bar does: the caret stays where it is (hidden
+  // when out of view), or moves with the text under lock-scroll.
+  if (notches.y() != 0) {
+    const int rows = WheelScrollsPage ? std::max(1, editor_->RowCount()) : WheelScrollRows;
+    editor_->ScrollBarMoved(true, std::max(0, editor_->TopRow() - notches.y() * rows));
+  }
+  if (notches.x() != 0) editor_->ScrollBarMoved(false, std::max(0, editor_->TopCol() - notches.x() * 3));
   e->accept();
 }
 

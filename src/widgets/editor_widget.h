@@ -18,7 +18,7 @@
 #include "editor/qv_overlays.h"
 #include "widgets/editor_images.h"
 #include "widgets/grid_painter.h"
-#include "widgets/paint_settings.h"
+#include "editor/paint_settings.h"
 #include "widgets/view_geometry.h"
 
 namespace qv {
@@ -62,6 +62,10 @@ class TEditorWidget : public QAbstractScrollArea, public TEditorWindow {
   void SetImageMarks(const TImageList* list);
   // The input method's composition shown at the caret (empty when none).
   const QString& PreeditText() const { return preedit_; }
+
+  // The mouse wheel: rows per notch, or a page per notch.
+  int WheelScrollRows = 3;
+  bool WheelScrollsPage = false;
 
   // Told when characters could not be held in code page 932 and became "?"
   // (typed, committed by the input method, pasted or dropped). Without a
@@ -182,6 +186,11 @@ class TEditorWidget : public QAbstractScrollArea, public TEditorWindow {
   TCaretShape caret_;
   bool caretOn_ = true;
   QBasicTimer blink_;
+  // Lexes the rows ahead of the lexed ones in slices while rows far down
+  // were painted with provisional colours; repaints when they are known.
+  QBasicTimer lexAhead_;
+  QPoint wheelRest_;
+  void LexAheadSlice();
   std::map<int, QBasicTimer> timers_;
   QString preedit_;
   int preeditCursor_ = 0;

@@ -78,6 +78,7 @@ void TEditorWidget::paintEvent(QPaintEvent* event) {
     if (OverlaysWanted()) overlays.emplace(QvEditor());
     for (int r = first; r <= last; ++r) PaintRow(p, planner.PlanRow(r), overlays ? &*overlays : nullptr);
   }
+  if (planner.Approximated() && !lexAhead_.isActive()) lexAhead_.start(0, this);
   PaintUnderline(p);
   PaintGuideLines(p);
   PaintPreedit(p);

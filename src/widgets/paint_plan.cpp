@@ -84,7 +84,10 @@ TRowPlan TPaintPlanner::PlanRow(int row) {
   int rightLimit = std::min(view_.EndCol, std::max<int>(kDrawLimit, plan.Text.size()));
   const bool wrapped = view_.WrapWidth > 0 && store_.RowAttributeAt(row) == raWrapped;
   if (wrapped) rightLimit = std::min<int>(rightLimit, plan.Text.size());
-  if (store_.BracketIndex(row) == kBracketNotComputed) store_.UpdateBrackets(row, false);
+  if (store_.BracketIndex(row) == kBracketNotComputed) {
+    if (row - store_.LexFrontier() <= kSyncLexRows) store_.UpdateBrackets(row, false);
+    else approximated_ = true;
+  }
   const std::vector<TToken> tokens = TokensFor(row, plan.Text, rightLimit);
   plan.Segments = SegmentsFor(row, plan.Text);
   for (const TSegment& seg : plan.Segments) AddSegmentRuns(plan, seg, tokens, rightLimit);

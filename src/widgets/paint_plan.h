@@ -18,7 +18,7 @@
 
 #include "editor/editor.h"
 #include "editor/screen_strings.h"
-#include "widgets/paint_settings.h"
+#include "editor/paint_settings.h"
 
 namespace qv {
 
@@ -115,8 +115,13 @@ class TPaintPlanner {
   TPaintPlanner& operator=(const TPaintPlanner&) = delete;
 
   // The plan of a screen row (rows past the last one are empty cells). Fills
-  // in the lexer state of a row not computed yet, without repainting.
+  // in the lexer state of a row not computed yet, without repainting, when
+  // it lies within kSyncLexRows of the rows already lexed; a row further
+  // down is coloured from the lexer's start state for now (Approximated
+  // tells), and the window lexes ahead in slices of time and repaints.
   TRowPlan PlanRow(int row);
+  static constexpr int kSyncLexRows = 20000;
+  bool Approximated() const { return approximated_; }
   // Left bar and image bar for rows first..last.
   std::vector<TBarCell> PlanBars(int first, int last) const;
 
@@ -135,6 +140,7 @@ class TPaintPlanner {
   std::string NumberText(int number) const;
 
   TEditorScreenStrings& store_;
+  bool approximated_ = false;
   TPaintView view_;
   const TEditorPaintSettings& s_;
   bool italic_;

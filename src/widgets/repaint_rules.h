@@ -5,7 +5,7 @@
 #pragma once
 
 #include "editor/screen_strings.h"
-#include "widgets/paint_settings.h"
+#include "editor/paint_settings.h"
 
 namespace qv {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "widgets/paint_settings.h"
+#include "editor/paint_settings.h"
 
 namespace qv {
 

@@ -3,7 +3,7 @@
 // font, a margin, a bar or the ruler changes.
 #pragma once
 
-#include "widgets/paint_settings.h"
+#include "editor/paint_settings.h"
 
 namespace qv {
 

@@ -197,3 +197,33 @@ INSTANTIATE_TEST_SUITE_P(Store, StoreLexingProperty, ::testing::Bool(),
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(StoreLexing, LexingAheadInSlicesStoresWhatAFullRelexComputes) {
+  LexFixture f;
+  f.store->LoadText("a\r\n/* open\r\n" + f.Lines(300, "inside") + "*/\r\n" + f.Lines(300, "code"));
+  const int start = f.store->LexFrontier();
+  EXPECT_EQ(start, 21);  // two screens are lexed at load
+  int frontier = start;
+  int slices = 0;
+  while (frontier < f.store->RowCount()) {
+    const int next = f.store->LexAhead(64);
+    ASSERT_GT(next, frontier);
+    frontier = next;
+    ++slices;
+  }
+  EXPECT_EQ(slices, (f.store->RowCount() - start + 63) / 64);
+  EXPECT_EQ(f.store->LexAhead(64), f.store->RowCount());
+  EXPECT_EQ(CheckAgainstFullRelex(*f.store, f.fountain), f.store->RowCount());
+  // A change in the middle leaves an unbroken run up to where it stopped.
+  f.store->ReplaceRows(1, 1, "no comment\r\n");
+  EXPECT_LT(f.store->LexFrontier(), f.store->RowCount());
+  while (f.store->LexAhead(100) < f.store->RowCount()) {
+  }
+  EXPECT_EQ(CheckAgainstFullRelex(*f.store, f.fountain), f.store->RowCount());
+}
+
+}  // namespace
+}  // namespace qv

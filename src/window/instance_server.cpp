@@ -1,4 +1,4 @@
-#include "app/instance_server.h"
+#include "window/instance_server.h"
 
 #include <sys/socket.h>
 #include <unistd.h>

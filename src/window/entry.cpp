@@ -1,4 +1,4 @@
-#include "app/entry.h"
+#include "window/entry.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,8 +13,8 @@
 
 #include "app/command_line.h"
 #include "app/executable_info.h"
-#include "app/instance_server.h"
-#include "app/plain_main_window.h"
+#include "window/instance_server.h"
+#include "window/main_window.h"
 #include "app/single_instance.h"
 
 namespace qv {
@@ -32,6 +32,25 @@ void Echo(const std::string& line) {
   std::fflush(stdout);
 }
 
+// In the echo mode of the end-to-end tests every question is reported and
+// answered with its cautious default (No, Cancel, nothing chosen).
+class TEchoPrompts : public TPrompts {
+ public:
+  TAnswer Message(QWidget*, const QString&, const QString& text, TIcon, TButtons buttons) override {
+    Echo("message " + text.toStdString());
+    return buttons == TButtons::Ok ? TAnswer::Ok : buttons == TButtons::YesNo ? TAnswer::No : TAnswer::Cancel;
+  }
+  QStringList OpenFiles(QWidget*, const QString&, const QStringList&, bool) override { return {}; }
+  QString SaveFile(QWidget*, const QString&, const QString&) override { return {}; }
+  std::optional<QString> AskExtension(QWidget*, const QStringList&) override { return std::nullopt; }
+  std::optional<TSaveCodeChoice> AskSaveCode(QWidget*, const TSaveCodeChoice&, bool) override {
+    return std::nullopt;
+  }
+  std::optional<QString> AskLine(QWidget*, int) override { return std::nullopt; }
+  std::optional<QStringList> OrderFiles(QWidget*, const QStringList&) override { return std::nullopt; }
+  void About(QWidget*, const QString&) override {}
+};
+
 // SIGTERM and SIGINT end the run through the event loop, so that the socket
 // file is removed and (later) settings are written as on a normal close.
 int g_signalPipe[2] = {-1, -1};
@@ -41,7 +60,7 @@ void OnTerminationSignal(int) {
   [[maybe_unused]] const ssize_t n = write(g_signalPipe[1], &byte, 1);
 }
 
-void InstallTerminationHandler(QObject* parent, TPlainMainWindow* window) {
+void InstallTerminationHandler(QObject* parent, TFormQE2Main* window) {
   if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, parent);
   QObject::connect(notifier, &QSocketNotifier::activated, parent, [window] {
@@ -56,7 +75,7 @@ void InstallTerminationHandler(QObject* parent, TPlainMainWindow* window) {
   sigaction(SIGINT, &action, nullptr);
 }
 
-void ConnectServer(TInstanceServer& server, TPlainMainWindow& window) {
+void ConnectServer(TInstanceServer& server, TFormQE2Main& window) {
   server.OnActivate = [&window] { window.BringToFront(); };
   server.OnHandOver = [&window](const std::vector<std::string>& items) {
     window.ReceiveCommandLine(items);
@@ -75,12 +94,16 @@ int RunFirstInstance(int argc, char** argv, const std::vector<std::string>& args
                      const std::string& folder, bool locked) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("QvEditor2"));
-  TPlainMainWindow window;
+  // The command line's names are relative to the folder the program was
+  // started in; the window moves the current folder to its documents.
+  const TStartRequest request = BuildStartRequest(args, CurrentPathContext());
+  TFormQE2Main window;
   if (EchoWanted()) {
     window.OnReport = Echo;
+    window.SetPrompts(std::make_unique<TEchoPrompts>());
     Echo("settings " + MainSettingsFileName(ExecutableBaseName(ExecutablePath(argv[0]))));
   }
-  window.ApplyStartRequest(BuildStartRequest(args, CurrentPathContext()));
+  window.ApplyStartRequest(request);
   if (window.ShouldShowAtStart()) window.show();
   TInstanceServer server;
   ConnectServer(server, window);

@@ -4,9 +4,6 @@
 // exit status is the script's exit() code (1 after an uncaught error). Script
 // text may be UTF-8 or code page 932; output is written as UTF-8 with LF line
 // ends unless --raw is given (then the script's own bytes go out unchanged).
-#ifdef QV_KRS_EXTENSIONS
-#include "script_ext/register.h"
-#endif
 #include <iconv.h>
 #include <unistd.h>
 
@@ -17,9 +14,10 @@
 #include <sstream>
 #include <string>
 
-#include "engine.h"
-#include "operators.h"
-#include "parser.h"
+#include "script/engine.h"
+#include "script/operators.h"
+#include "script/parser.h"
+#include "script_ext/register.h"
 
 namespace {
 
@@ -136,9 +134,7 @@ int main(int argc, char** argv) {
   ss << in.rdbuf();
   qv::TJEngine engine;
   engine.isConsole = true;
-#ifdef QV_KRS_EXTENSIONS
   qv::RegisterExtensionClasses(engine);
-#endif
   auto& h = engine.hooks();
   h.onStdout = [](std::string_view t) { Write(stdout, t); };
   h.onStderr = [](std::string_view t) { Write(stderr, t); };

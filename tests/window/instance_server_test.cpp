@@ -1,6 +1,6 @@
 // The running instance's end of the hand-over, driven by plain socket clients
 // on other threads while the test pumps the event loop.
-#include "app/instance_server.h"
+#include "window/instance_server.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>

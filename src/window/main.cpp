@@ -1,3 +1,3 @@
-#include "app/entry.h"
+#include "window/entry.h"
 
 int main(int argc, char** argv) { return qv::RunQvEdit2(argc, argv); }

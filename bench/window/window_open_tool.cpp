@@ -1,0 +1,85 @@
+// Opening, saving and jumping in a big file through the main window, on the
+// offscreen platform, timed from the command until the first screen is
+// painted (a forced repaint of the editor):
+//   window_open_tool open FILE          OpenDocument + first paint
+//   window_open_tool save FILE          the same, then "上書き保存" of a changed document
+//   window_open_tool ctrl-end FILE      open, then Ctrl+End and the paint at the end
+// Each prints its phases in milliseconds; peak memory is measured from
+// outside (bench/window/window_compare.sh).
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "window/document_editor.h"
+#include "window/main_window.h"
+
+namespace {
+
+// Settings in a throw-away folder and no questions asked.
+class TSilentPrompts : public qv::TPrompts {
+ public:
+  qv::TAnswer Message(QWidget*, const QString&, const QString& text, qv::TIcon, qv::TButtons) override {
+    std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
+    return qv::TAnswer::Yes;
+  }
+  QStringList OpenFiles(QWidget*, const QString&, const QStringList&, bool) override { return {}; }
+  QString SaveFile(QWidget*, const QString&, const QString&) override { return {}; }
+  std::optional<QString> AskExtension(QWidget*, const QStringList&) override { return std::nullopt; }
+  std::optional<qv::TSaveCodeChoice> AskSaveCode(QWidget*, const qv::TSaveCodeChoice&, bool) override {
+    return std::nullopt;
+  }
+  std::optional<QString> AskLine(QWidget*, int) override { return std::nullopt; }
+  std::optional<QStringList> OrderFiles(QWidget*, const QStringList&) override { return std::nullopt; }
+  void About(QWidget*, const QString&) override {}
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s open|save|ctrl-end FILE\n", argv[0]);
+    return 2;
+  }
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const std::string mode = argv[1];
+  const std::string file = std::filesystem::absolute(argv[2]).string();
+  char folder[] = "/tmp/qv_window_bench_XXXXXX";
+  const std::string config = mkdtemp(folder);
+  int status = 0;
+  {
+    qv::TFormQE2Main window{qv::TSettingsLocation(config)};
+    window.SetPrompts(std::make_unique<TSilentPrompts>());
+    window.resize(1000, 700);
+    window.show();
+    QApplication::processEvents();
+
+    QElapsedTimer clock;
+    clock.start();
+    if (!window.OpenDocument(file)) return 1;
+    window.ActiveEditor()->viewport()->repaint();
+    std::printf("open %lld ms\n", static_cast<long long>(clock.elapsed()));
+
+    if (mode == "save") {
+      window.ActiveEditor()->Editor().SetModified(true);
+      clock.restart();
+      window.Action("FileSave")->trigger();
+      std::printf("save %lld ms\n", static_cast<long long>(clock.elapsed()));
+      status = window.ActiveEditor()->Editor().Modified() ? 1 : 0;
+    } else if (mode == "ctrl-end") {
+      QApplication::processEvents();
+      clock.restart();
+      QTest::keyClick(window.ActiveEditor(), Qt::Key_End, Qt::ControlModifier);
+      window.ActiveEditor()->viewport()->repaint();
+      std::printf("ctrl-end %lld ms\n", static_cast<long long>(clock.elapsed()));
+    }
+    window.ActiveEditor()->Editor().SetModified(false);
+    window.close();
+  }
+  std::filesystem::remove_all(config);
+  return status;
+}

@@ -1,0 +1,336 @@
+// TFormQE2Main: construction, settings read at start and written at close,
+// start-up and hand-over items, window events and the command dispatch.
+#include "window/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScreen>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QUrl>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/edit_mode_files.h"
+#include "app/settings_storage.h"
+#include "editor/editor_strings.h"
+#include "editor/find_replace.h"
+#include "editor/qv_editor.h"
+#include "textio/unicode.h"
+#include "widgets/editor_font.h"
+#include "widgets/key_map.h"
+#include "window/document_editor.h"
+
+namespace qv {
+namespace {
+
+bool IsLoneResidentOption(const std::vector<std::string>& items) {
+  if (items.size() != 1) return false;
+  const TArgumentItem item = SplitArgumentItem(items.front(), CurrentPathContext());
+  return item.IsOption && item.Name == "-z";
+}
+
+std::string ReportItem(const TArgumentItem& item) {
+  std::string line = item.Name + "\t";
+  line += item.Line ? std::to_string(*item.Line) : std::string("-");
+  line += "\t" + (item.Word ? *item.Word : std::string("-"));
+  return line;
+}
+
+void Warn(const std::string& text) { std::fprintf(stderr, "QvEdit2: %s\n", text.c_str()); }
+
+}  // namespace
+
+TFormQE2Main::TFormQE2Main(std::optional<TSettingsLocation> location, QWidget* parent)
+    : QMainWindow(parent),
+      prompts_(std::make_unique<TQtPrompts>()),
+      location_(location ? std::move(*location) : TSettingsLocation::FromEnvironment()) {
+  setObjectName(QStringLiteral("FormQE2Main"));
+  setAcceptDrops(true);
+  LoadSettings();
+  BuildPanes();
+  BuildActions();
+  BuildToolBars();
+  BuildMenus();
+  BuildStatusBar();
+  const TGeneralInfo& g = settings_.General;
+  resize(std::max(g.Width, 300), std::max(g.Height, 200));
+  if (g.Left != 0 || g.Top != 0) move(g.Left, g.Top);
+  if (g.WindowState == 2) setWindowState(Qt::WindowMaximized);
+  horizontal_->setSizes({g.LeftPanelWidth, std::max(100, width() - g.LeftPanelWidth)});
+  vertical_->setSizes({std::max(100, height() - g.BottomPanelHeight), g.BottomPanelHeight});
+  leftPane_->setCurrentIndex(g.LeftPanelActiveIndex);
+  bottomPane_->setCurrentIndex(g.BottomPanelActiveIndex);
+  ApplyWindowSettings();
+
+  outsideTimer_.setSingleShot(true);
+  connect(&outsideTimer_, &QTimer::timeout, this, [this] {
+    // Deferred while the user types: a question must not swallow keystrokes.
+    const qint64 idle = QDateTime::currentMSecsSinceEpoch() - lastKeyMs_;
+    if (idle < 500) {
+      outsideTimer_.start(static_cast<int>(500 - idle));
+      return;
+    }
+    CheckOutsideChange();
+  });
+  connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &TFormQE2Main::FileChangedOnDisk);
+  qApp->installEventFilter(this);
+  UpdateTitle();
+  RefreshStatusBar();
+  RefreshCommandStates();
+}
+
+TFormQE2Main::~TFormQE2Main() {
+  qApp->removeEventFilter(this);
+  // The editors use the modes' lexers: they go before the modes.
+  while (tabs_->count() > 0) delete tabs_->widget(0);
+}
+
+bool TFormQE2Main::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) lastKeyMs_ = QDateTime::currentMSecsSinceEpoch();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TFormQE2Main::SetPrompts(std::unique_ptr<TPrompts> prompts) { prompts_ = std::move(prompts); }
+
+void TFormQE2Main::Report(const std::string& line) {
+  if (OnReport) OnReport(line);
+}
+
+// --- Settings -----------------------------------------------------------------
+
+void TFormQE2Main::LoadSettings() {
+  settings_.ShortCut = BuiltInShortcuts();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    settings_.General.Width = screen->availableGeometry().width();
+    settings_.General.Height = screen->availableGeometry().height();
+  }
+  std::string mainFile;
+  try {
+    mainFile = location_.MainSettingsFile();
+    const bool existed = std::filesystem::exists(mainFile);
+    TIniFile ini;
+    ini.Load(mainFile);
+    ReadMainSettings(ini, settings_);
+    fileHistory_.Load(ReadFileHistory(ini));
+    if (!existed) {
+      // A first start writes every setting with its default, so that users
+      // find the keys to change.
+      SaveEnvironment1(mainFile, settings_);
+      SaveEnvironment2(mainFile, settings_);
+      SaveSettingsOnClose(mainFile, settings_);
+    }
+  } catch (const std::exception& error) {
+    // An unreadable file is never overwritten: this run keeps the defaults.
+    settingsWritable_ = false;
+    Warn(std::string(error.what()) + " (settings are not written this run)");
+  }
+  // The template of every mode: the built-in values with this system's
+  // editor font.
+  TEditModeProps templateProps;
+  templateProps.FontName = ToCp932(DefaultEditorFont().family(), nullptr);
+  for (const std::string& error : LoadEditModeFiles(modes_, location_, templateProps)) Warn(error);
+  for (int number = emStd; number <= emPLSQL; ++number) {
+    try {
+      if (!std::filesystem::exists(location_.EditModeFile(EditModeFileOf(number)))) {
+        SaveEditModeFile(modes_, number, location_);
+      }
+    } catch (const std::exception& error) {
+      Warn(error.what());
+    }
+  }
+  try {
+    historyFile_ = std::make_unique<THistoryFile>(location_.HistoryFile());
+  } catch (const std::exception& error) {
+    Warn(error.what());
+    historyFile_ = std::make_unique<THistoryFile>(std::string());
+  }
+}
+
+void TFormQE2Main::SaveSettingsNow() {
+  if (!settingsWritable_) return;
+  StoreWindowSettings();
+  settings_.General.LastFileName = docs_.ExistingFiles();
+  settings_.General.LastFileIndex = -1;
+  if (const TEditorInfo* active = const_cast<TFormQE2Main*>(this)->ActiveDocument()) {
+    const auto& files = settings_.General.LastFileName;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      if (files[i] == active->FileName) settings_.General.LastFileIndex = static_cast<int>(i);
+    }
+  }
+  try {
+    const std::string file = location_.MainSettingsFile();
+    SaveSettingsOnClose(file, settings_);
+    SaveFileHistory(file, fileHistory_.Items(), settings_.General.HistoryNum);
+  } catch (const std::exception& error) {
+    ShowError(error.what());
+  }
+}
+
+// --- Start-up and hand-over -------------------------------------------------------
+
+void TFormQE2Main::ApplyStartRequest(const TStartRequest& request) {
+  viewMode_ = request.ViewMode;
+  resident_ = request.Resident;
+  UpdateTitle();
+  Report("title " + ApplicationTitleFor(viewMode_));
+  for (const TArgumentItem& item : request.Files) {
+    ++startFiles_;
+    Report("file start " + ReportItem(item));
+    OpenFileItem(item);
+  }
+  RefreshCommandStates();
+}
+
+bool TFormQE2Main::ShouldShowAtStart() const { return !(resident_ && startFiles_ == 0); }
+
+void TFormQE2Main::ReceiveCommandLine(const std::vector<std::string>& items) {
+  for (const std::string& raw : items) Report("received " + raw);
+  if (IsLoneResidentOption(items) && isHidden()) return;
+  if (isHidden()) show();
+  const TPathContext ctx = CurrentPathContext();
+  for (const std::string& raw : items) {
+    TArgumentItem item = SplitArgumentItem(raw, ctx);
+    if (item.IsOption || item.Name.empty()) continue;
+    item.Name = AbsolutePath(item.Name, ctx.Cwd);
+    Report("file handover " + ReportItem(item));
+    OpenFileItem(item);
+  }
+  Report(std::string("visible ") + (isVisible() ? "1" : "0"));
+}
+
+void TFormQE2Main::BringToFront() {
+  Report("activate");
+  if (isHidden()) return;
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+}
+
+void TFormQE2Main::OpenFileItem(const TArgumentItem& item) {
+  if (!OpenDocument(item.Name)) return;
+  TDocumentEditor* editor = ActiveEditor();
+  if (editor == nullptr) return;
+  TQvEditor& qv = editor->QvEditor();
+  if (item.Line && *item.Line > 0) {
+    const int row = qv.LinesToRow(std::min(*item.Line, std::max(1, qv.Lines().Count())) - 1);
+    qv.SetRowCol(row, 0);
+  }
+  if (item.Word && !item.Word->empty()) {
+    // The word becomes the document's search text and is searched forward
+    // from the line (plain text, case ignored as in the find dialog's default).
+    qv.FindString = Utf8ToCp932(*item.Word);
+    TFindState state;
+    state.FindString = qv.FindString;
+    try {
+      TEditorSearch(qv, state).FindNext();
+    } catch (const std::exception&) {
+      // A plain search raises nothing; a word is never a pattern here.
+    }
+  }
+}
+
+// --- Window events ------------------------------------------------------------
+
+void TFormQE2Main::closeEvent(QCloseEvent* event) {
+  // Settings first (the open files are part of them), then every document
+  // with its question; a cancel keeps the window.
+  SaveSettingsNow();
+  closing_ = true;
+  const bool cancelled = CloseAllDocuments();
+  closing_ = false;
+  if (cancelled) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+void TFormQE2Main::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // Documents opened while the window was hidden get the keyboard now.
+  if (TDocumentEditor* editor = ActiveEditor()) editor->setFocus();
+}
+
+void TFormQE2Main::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && ActiveDocument() != nullptr &&
+      settings_.General.UpdateCheck) {
+    ScheduleOutsideCheck(0);
+  }
+}
+
+void TFormQE2Main::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TFormQE2Main::dropEvent(QDropEvent* event) {
+  std::vector<std::string> files;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
+  }
+  event->acceptProposedAction();
+  OpenDroppedFiles(files);
+}
+
+// --- Commands -------------------------------------------------------------------
+
+void TFormQE2Main::RunCommand(std::string_view name) {
+  TEditorWidget* focused = qobject_cast<TEditorWidget*>(QApplication::focusWidget());
+  if (focused == nullptr) focused = ActiveEditor();
+  for (const TReloadItem& item : ReloadItems()) {
+    if (item.Name == name) {
+      ReloadDocument(item.Code, true);
+      RefreshCommandStates();
+      return;
+    }
+  }
+  if (name == "FileNew") CommandNew();
+  else if (name == "FileOpen") CommandOpen();
+  else if (name == "FileInsert") CommandInsert();
+  else if (name == "FileFetchText") CommandFetchText();
+  else if (name == "FileClose") CloseDocument();
+  else if (name == "FileCloseAll") CloseAllDocuments();
+  else if (name == "FileSave") CommandSave();
+  else if (name == "FileSaveAs") CommandSaveAs();
+  else if (name == "FileSaveAll") CommandSaveAll();
+  else if (name == "FileSaveCode") CommandSaveCode();
+  else if (name == "FileClearHistory") CommandClearHistory();
+  else if (name == "FileExit") close();
+  else if (name == "EditReadOnly") CommandReadOnly();
+  else if (name == "SearchGotoLine") CommandGotoLine();
+  else if (name == "HelpVersion") {
+    prompts_->About(this, QStringLiteral("QvEditor2 %1\n\n日本語テキストのためのプログラマ向けテキストエディタ")
+                              .arg(QStringLiteral(QV_VERSION)));
+  } else if (focused != nullptr) {
+    TEditor& e = focused->Editor();
+    // Undo and redo leave the document modified exactly while something is
+    // left to undo, so undoing every change clears the mark.
+    if (name == "EditUndo") {
+      e.Undo();
+      e.SetModified(e.CanUndo());
+    } else if (name == "EditUndoAll") {
+      e.UndoAll();
+      e.SetModified(e.CanUndo());
+    } else if (name == "EditRedo") {
+      e.Redo();
+      e.SetModified(e.CanUndo());
+    } else if (name == "EditCut") e.CutToClipboard();
+    else if (name == "EditCopy") e.CopyToClipboard();
+    else if (name == "EditPaste") e.PasteFromClipboard();
+    else if (name == "EditDelete") e.DeleteSelection();
+    else if (name == "EditSelectAll") e.SelectAll();
+    else if (name == "EditBoxMode") e.SetSelMode(e.SelMode() == 1 ? 0 : 1);
+    if (e.OnChange) e.OnChange(e);
+  }
+  RefreshStatusBar();
+  RefreshCommandStates();
+}
+
+}  // namespace qv

@@ -1,0 +1,205 @@
+// TFormQE2Main: the main window. It holds the documents as tabs (one editor
+// per tab, one record per tab), the menus, tool bars and shortcuts built from
+// the command table, the left and bottom panes with their splitters, the
+// seven-panel status bar, and the document life cycle: new, open, insert,
+// text extraction, close, save, save as, save all, save and reload with a
+// chosen code, backups, the history file's per-file state, the check for
+// files changed by other programs, and the settings files read at start and
+// written at close.
+//
+// Every question and file dialog goes through TPrompts (SetPrompts), so that
+// tests answer them without a display.
+#pragma once
+
+#include <QFileSystemWatcher>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/command_table.h"
+#include "app/documents.h"
+#include "app/edit_modes.h"
+#include "app/history_list.h"
+#include "app/settings_history.h"
+#include "app/settings_paths.h"
+#include "app/settings_store.h"
+#include "window/prompts.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+
+namespace qv {
+
+class TDocumentEditor;
+
+class TFormQE2Main : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Reads the settings from `location` (the user's settings folder when not
+  // given) and builds the window.
+  explicit TFormQE2Main(std::optional<TSettingsLocation> location = std::nullopt,
+                        QWidget* parent = nullptr);
+  ~TFormQE2Main() override;
+
+  // --- Start-up and hand-over ---------------------------------------------
+  // View mode and title, resident flag, then the file items in order (each
+  // at its line, searching its word).
+  void ApplyStartRequest(const TStartRequest& request);
+  // False for a resident start ("-z") that received no file.
+  bool ShouldShowAtStart() const;
+  // A second start's items: a lone "-z" leaves a hidden window hidden;
+  // otherwise the window is shown and every file item is opened.
+  void ReceiveCommandLine(const std::vector<std::string>& items);
+  void BringToFront();
+  // Reports what happened as lines of text (the end-to-end tests read them).
+  std::function<void(const std::string&)> OnReport;
+
+  // --- Documents ----------------------------------------------------------
+  TEditorInfo* ActiveDocument();
+  TEditorInfo* DocumentAt(int index);
+  int DocumentCount() const { return docs_.Count(); }
+  int ActiveIndex() const;
+  TDocumentEditor* EditorAt(int index) const;
+  TDocumentEditor* ActiveEditor() const;
+  bool OpenDocument(const std::string& name);
+  TEditorInfo* NewDocumentTab(const std::string& name, bool read);
+  // Closes the active document (asking about changes); false when cancelled.
+  bool CloseDocument();
+  // Closes every document; true when the user cancelled.
+  bool CloseAllDocuments();
+  bool SaveDocument(TEditorInfo& doc);
+  bool SaveDocumentAs(TEditorInfo& doc);
+  void ReloadDocument(int code, bool ask);
+  void SetActiveIndex(int index);
+  // Applies the mode chosen by the document's file name.
+  void ApplyEditMode(TEditorInfo& doc);
+  void UpdateTitle();
+  void RefreshStatusBar();
+  QString StatusPanelText(int panel) const;
+
+  // --- Commands -----------------------------------------------------------
+  QAction* Action(std::string_view name) const;
+  // Refreshes enabled and ticked states as the menus do when they open.
+  void RefreshCommandStates();
+  // Runs the outside-change check of the active document now (it is
+  // otherwise deferred after activation, tab changes and file changes).
+  void CheckOutsideChange();
+
+  void SetPrompts(std::unique_ptr<TPrompts> prompts);
+  TPrompts& Prompts() { return *prompts_; }
+  int ViewMode() const { return viewMode_; }
+  const TMainSettings& Settings() const { return settings_; }
+  TMainSettings& Settings() { return settings_; }
+  const TEditModes& Modes() const { return modes_; }
+  const THistoryList& FileHistory() const { return fileHistory_; }
+  QWidget* LeftPane() const;
+  QWidget* BottomPane() const;
+  QToolBar* ToolBar(int index) const;
+
+  // Writes the close-time settings (main settings file and file history).
+  void SaveSettingsNow();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  // Construction (main_window_ui.cpp).
+  void BuildActions();
+  void BuildMenus();
+  void BuildToolBars();
+  void BuildPanes();
+  void BuildStatusBar();
+  void ApplyShortcuts();
+  void FillDynamicMenu(QMenu* menu, std::string_view name);
+  void ApplyWindowSettings();
+  void StoreWindowSettings();
+  TCommandContext CommandContext() const;
+  void RunCommand(std::string_view name);
+  void RunViewCommand(std::string_view name, bool checked);
+  void SetWrapMode(int mode);
+
+  // Settings (main_window.cpp).
+  void LoadSettings();
+  void Report(const std::string& line);
+  void OpenFileItem(const TArgumentItem& item);
+
+  // Files (main_window_files.cpp).
+  void CommandNew();
+  void CommandOpen();
+  void CommandInsert();
+  void CommandFetchText();
+  void CommandSaveAll();
+  void CommandSaveCode();
+  void CommandSave();
+  void CommandSaveAs();
+  void CommandGotoLine();
+  void CommandReadOnly();
+  void CommandClearHistory();
+  void OpenDroppedFiles(const std::vector<std::string>& files);
+  bool ConvertOfficeFile(const std::string& file);
+  bool AskAndClose(int index);
+  void CloseActiveDocument();
+  void AfterSaveAs(TEditorInfo& doc);
+  void AddToHistory(const std::string& path);
+  QStringList OpenFilters() const;
+  void ConnectEditor(TDocumentEditor& editor);
+  void EditorChanged(TEditor& editor);
+  void ActiveTabChanged();
+  void ScheduleOutsideCheck(int delayMs);
+  void WatchFile(const std::string& path);
+  void FileChangedOnDisk(const QString& path);
+  TAnswer Ask(const QString& caption, const std::string& text, TIcon icon, TButtons buttons);
+  void ShowError(const std::string& text);
+  bool ConfirmLossySave(std::size_t count);
+  std::string UntitledFolder() const;
+
+  std::unique_ptr<TPrompts> prompts_;
+  TSettingsLocation location_;
+  TMainSettings settings_;
+  bool settingsWritable_ = true;  // false when the file exists but could not be read
+  TEditModes modes_;
+  std::unique_ptr<THistoryFile> historyFile_;
+  THistoryList fileHistory_;
+  TDocumentList docs_;
+  int viewMode_ = 0;
+  bool resident_ = false;
+  int startFiles_ = 0;
+
+  QTabWidget* tabs_ = nullptr;
+  QSplitter* vertical_ = nullptr;
+  QSplitter* horizontal_ = nullptr;
+  QTabWidget* leftPane_ = nullptr;
+  QTabWidget* bottomPane_ = nullptr;
+  TDocumentEditor* output_ = nullptr;
+  TDocumentEditor* grep_ = nullptr;
+  std::vector<QToolBar*> toolBars_;
+  std::vector<QLabel*> panels_;
+  std::map<std::string, QAction*, std::less<>> actions_;
+  std::vector<QAction*> toolBarToggles_;
+
+  QFileSystemWatcher watcher_;
+  QTimer outsideTimer_;
+  qint64 lastKeyMs_ = 0;
+  bool checking_ = false;
+  bool closing_ = false;
+};
+
+}  // namespace qv

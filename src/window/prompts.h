@@ -1,0 +1,68 @@
+// Every question, message and file dialog of the main window goes through
+// TPrompts, so that tests (and the end-to-end echo mode) answer them without
+// a display. TQtPrompts is the real one: message boxes, file dialogs and the
+// window's small dialogs.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+namespace qv {
+
+enum class TAnswer { Ok, Yes, No, Cancel };
+enum class TIcon { Information, Warning, Error, Question };
+enum class TButtons { Ok, YesNo, YesNoCancel };
+
+// The choice of "文字/改行コード指定保存": a text code (1, 2, 3, 10 to 13), a
+// line end (1 CR LF, 2 CR, 3 LF) and whether to save under a new name.
+struct TSaveCodeChoice {
+  int TextCode = 1;
+  int RetCode = 1;
+  bool SaveAs = false;
+};
+
+class TPrompts {
+ public:
+  virtual ~TPrompts() = default;
+
+  // A message box; the answer is Ok for TButtons::Ok.
+  virtual TAnswer Message(QWidget* parent, const QString& caption, const QString& text, TIcon icon,
+                          TButtons buttons) = 0;
+  // The open dialog: the chosen files (absolute paths), empty when cancelled.
+  virtual QStringList OpenFiles(QWidget* parent, const QString& caption, const QStringList& filters,
+                                bool many) = 0;
+  // The save dialog (asks before overwriting, requires an existing folder):
+  // the chosen path, empty when cancelled.
+  virtual QString SaveFile(QWidget* parent, const QString& caption, const QString& initialPath) = 0;
+  // "ファイル拡張子の指定": the typed extension, nothing when cancelled.
+  virtual std::optional<QString> AskExtension(QWidget* parent, const QStringList& known) = 0;
+  // "文字/改行コード指定保存".
+  virtual std::optional<TSaveCodeChoice> AskSaveCode(QWidget* parent, const TSaveCodeChoice& initial,
+                                                     bool readOnly) = 0;
+  // "指定行": the typed line number text, nothing when cancelled.
+  virtual std::optional<QString> AskLine(QWidget* parent, int currentLine) = 0;
+  // "ファイル挿入": the files in the order chosen, nothing when cancelled.
+  virtual std::optional<QStringList> OrderFiles(QWidget* parent, const QStringList& files) = 0;
+  // The about box.
+  virtual void About(QWidget* parent, const QString& text) = 0;
+};
+
+class TQtPrompts : public TPrompts {
+ public:
+  TAnswer Message(QWidget* parent, const QString& caption, const QString& text, TIcon icon,
+                  TButtons buttons) override;
+  QStringList OpenFiles(QWidget* parent, const QString& caption, const QStringList& filters,
+                        bool many) override;
+  QString SaveFile(QWidget* parent, const QString& caption, const QString& initialPath) override;
+  std::optional<QString> AskExtension(QWidget* parent, const QStringList& known) override;
+  std::optional<TSaveCodeChoice> AskSaveCode(QWidget* parent, const TSaveCodeChoice& initial,
+                                             bool readOnly) override;
+  std::optional<QString> AskLine(QWidget* parent, int currentLine) override;
+  std::optional<QStringList> OrderFiles(QWidget* parent, const QStringList& files) override;
+  void About(QWidget* parent, const QString& text) override;
+};
+
+}  // namespace qv

@@ -1,0 +1,140 @@
+// A main window on the offscreen platform with its settings in a temporary
+// folder and every question answered by the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "window/document_editor.h"
+#include "window/main_window.h"
+#include "window/prompts.h"
+
+namespace qv {
+
+// Answers in the order the test queued them; a question with no queued
+// answer gets the cautious default (No, Cancel, nothing chosen) and is
+// recorded like every other.
+class TScriptedPrompts : public TPrompts {
+ public:
+  struct TAsked {
+    QString Caption;
+    QString Text;
+    TButtons Buttons;
+  };
+  std::vector<TAsked> asked;
+  std::deque<TAnswer> answers;
+  std::deque<QStringList> openFiles;
+  std::deque<QString> saveFiles;
+  std::deque<std::optional<QString>> extensions;
+  std::deque<std::optional<TSaveCodeChoice>> saveCodes;
+  std::deque<std::optional<QString>> lines;
+  int dialogs = 0;
+
+  TAnswer Message(QWidget*, const QString& caption, const QString& text, TIcon, TButtons buttons) override {
+    asked.push_back({caption, text, buttons});
+    if (!answers.empty()) {
+      const TAnswer a = answers.front();
+      answers.pop_front();
+      return a;
+    }
+    return buttons == TButtons::Ok ? TAnswer::Ok : buttons == TButtons::YesNo ? TAnswer::No : TAnswer::Cancel;
+  }
+  QStringList OpenFiles(QWidget*, const QString&, const QStringList&, bool) override {
+    ++dialogs;
+    return Take(openFiles, QStringList());
+  }
+  QString SaveFile(QWidget*, const QString&, const QString&) override {
+    ++dialogs;
+    return Take(saveFiles, QString());
+  }
+  std::optional<QString> AskExtension(QWidget*, const QStringList&) override {
+    return Take(extensions, std::optional<QString>());
+  }
+  std::optional<TSaveCodeChoice> AskSaveCode(QWidget*, const TSaveCodeChoice&, bool) override {
+    return Take(saveCodes, std::optional<TSaveCodeChoice>());
+  }
+  std::optional<QString> AskLine(QWidget*, int) override { return Take(lines, std::optional<QString>()); }
+  std::optional<QStringList> OrderFiles(QWidget*, const QStringList& files) override { return files; }
+  void About(QWidget*, const QString&) override {}
+
+ private:
+  template <class T>
+  static T Take(std::deque<T>& queue, T fallback) {
+    if (queue.empty()) return fallback;
+    T value = queue.front();
+    queue.pop_front();
+    return value;
+  }
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  WindowTest() {
+    char pattern[] = "/tmp/qv_window_XXXXXX";
+    root_ = std::filesystem::canonical(mkdtemp(pattern)).string();
+    std::filesystem::create_directories(root_ + "/files");
+    Start();
+  }
+  ~WindowTest() override {
+    window_.reset();
+    std::filesystem::remove_all(root_);
+  }
+
+  // A new window on the same settings folder (the old one is closed first,
+  // as at the end of a run).
+  void Start() {
+    window_.reset();
+    window_ = std::make_unique<TFormQE2Main>(TSettingsLocation(root_ + "/config"));
+    auto prompts = std::make_unique<TScriptedPrompts>();
+    prompts_ = prompts.get();
+    window_->SetPrompts(std::move(prompts));
+    window_->resize(800, 600);
+    window_->show();
+    QApplication::processEvents();
+  }
+  void Restart() {
+    window_->close();
+    Start();
+  }
+
+  std::string File(const std::string& name) const { return root_ + "/files/" + name; }
+  std::string Config(const std::string& name) const { return root_ + "/config/" + name; }
+  static void Write(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  void Trigger(const char* command) {
+    QAction* action = window_->Action(command);
+    ASSERT_NE(action, nullptr) << command;
+    window_->RefreshCommandStates();
+    ASSERT_TRUE(action->isEnabled()) << command;
+    action->trigger();
+    QApplication::processEvents();
+  }
+  TEditor& Active() { return window_->ActiveEditor()->Editor(); }
+  // Types plain ASCII at the caret through the widget, as a user does.
+  void Type(const char* text) {
+    QTest::keyClicks(window_->ActiveEditor(), QString::fromLatin1(text));
+  }
+
+  std::string root_;
+  std::unique_ptr<TFormQE2Main> window_;
+  TScriptedPrompts* prompts_ = nullptr;
+};
+
+}  // namespace qv
