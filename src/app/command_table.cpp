@@ -47,7 +47,7 @@ std::vector<TCommandInfo> MakeTable() {
   t.push_back(Cmd("FileSaveCode", "文字/改行コード指定保存(&K)...", "", cgFile, crDocument));
   t.push_back(Cmd("FileClearHistory", "履歴を消去(&D)", "", cgFile, crAlways));
   t.push_back(Cmd("FileExit", "終了(&X)", "", cgFile, crAlways));
-  t.push_back(Cmd("FileQuit", "常駐を解除して終了(&Q)", "", cgFile, crTrayVisible, kLater));
+  t.push_back(Cmd("FileQuit", "常駐を解除して終了(&Q)", "", cgFile, crTrayVisible));
   // Edit.
   t.push_back(Cmd("EditUndo", "元に戻す(&U)", "Ctrl+Z", cgEdit, crUndo));
   t.push_back(Cmd("EditUndoAll", "すべて元に戻す(&L)", "", cgEdit, crUndo));

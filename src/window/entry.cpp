@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QSessionManager>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
@@ -51,8 +52,8 @@ class TEchoPrompts : public TPrompts {
   void About(QWidget*, const QString&) override {}
 };
 
-// SIGTERM and SIGINT end the run through the event loop, so that the socket
-// file is removed and (later) settings are written as on a normal close.
+// SIGTERM, SIGHUP and SIGINT end the run through the event loop without
+// questions: the settings are written and the socket file is removed.
 int g_signalPipe[2] = {-1, -1};
 
 void OnTerminationSignal(int) {
@@ -63,16 +64,25 @@ void OnTerminationSignal(int) {
 void InstallTerminationHandler(QObject* parent, TFormQE2Main* window) {
   if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, parent);
-  QObject::connect(notifier, &QSocketNotifier::activated, parent, [window] {
-    window->close();
-    QCoreApplication::quit();
-  });
+  QObject::connect(notifier, &QSocketNotifier::activated, parent, [window] { window->EmergencyEnd(); });
   struct sigaction action {};
   action.sa_handler = OnTerminationSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
+}
+
+// The desktop's session manager asks before the session ends: the same close
+// request, with questions when the session allows them.
+void ConnectSessionManager(QApplication& app, TFormQE2Main& window) {
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window](QSessionManager& manager) {
+    const bool mayAsk = manager.allowsInteraction();
+    const bool done = window.CloseForSession(mayAsk);
+    if (mayAsk) manager.release();
+    if (!done) manager.cancel();
+  });
 }
 
 void ConnectServer(TInstanceServer& server, TFormQE2Main& window) {
@@ -101,6 +111,10 @@ int RunFirstInstance(int argc, char** argv, const std::vector<std::string>& args
   if (EchoWanted()) {
     window.OnReport = Echo;
     window.SetPrompts(std::make_unique<TEchoPrompts>());
+    // The offscreen platform has no notification area; the tests of
+    // resident mode act as if it had one.
+    const char* tray = std::getenv("QVEDIT2_TEST_TRAY");
+    window.AssumeTray(tray != nullptr && tray[0] == '1');
     Echo("settings " + MainSettingsFileName(ExecutableBaseName(ExecutablePath(argv[0]))));
   }
   window.ApplyStartRequest(request);
@@ -109,6 +123,7 @@ int RunFirstInstance(int argc, char** argv, const std::vector<std::string>& args
   ConnectServer(server, window);
   StartListening(server, folder, locked);
   InstallTerminationHandler(&app, &window);
+  ConnectSessionManager(app, window);
   if (EchoWanted()) Echo(std::string("ready visible ") + (window.isVisible() ? "1" : "0"));
   app.exec();
   server.Close();

@@ -6,11 +6,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScreen>
+#include <QSystemTrayIcon>
+#include <QMenu>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QUrl>
@@ -25,7 +28,9 @@
 #include "textio/unicode.h"
 #include "widgets/editor_font.h"
 #include "widgets/key_map.h"
+#include "window/app_icon.h"
 #include "window/document_editor.h"
+#include "window/global_hot_key.h"
 
 namespace qv {
 namespace {
@@ -52,6 +57,7 @@ TFormQE2Main::TFormQE2Main(std::optional<TSettingsLocation> location, QWidget* p
       prompts_(std::make_unique<TQtPrompts>()),
       location_(location ? std::move(*location) : TSettingsLocation::FromEnvironment()) {
   setObjectName(QStringLiteral("FormQE2Main"));
+  setWindowIcon(ApplicationIcon());
   setAcceptDrops(true);
   LoadSettings();
   BuildPanes();
@@ -80,6 +86,8 @@ TFormQE2Main::TFormQE2Main(std::optional<TSettingsLocation> location, QWidget* p
     CheckOutsideChange();
   });
   connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &TFormQE2Main::FileChangedOnDisk);
+  BuildTray();
+  RegisterHotKey();
   qApp->installEventFilter(this);
   UpdateTitle();
   RefreshStatusBar();
@@ -177,18 +185,36 @@ void TFormQE2Main::SaveSettingsNow() {
 
 void TFormQE2Main::ApplyStartRequest(const TStartRequest& request) {
   viewMode_ = request.ViewMode;
-  resident_ = request.Resident;
   UpdateTitle();
   Report("title " + ApplicationTitleFor(viewMode_));
+  if (request.Resident) {
+    // "-z" switches resident mode on (written back at exit) and starts
+    // hidden in the tray unless a file opens.
+    SetResident(true);
+    startedHidden_ = Resident();
+  }
   for (const TArgumentItem& item : request.Files) {
     ++startFiles_;
     Report("file start " + ReportItem(item));
     OpenFileItem(item);
   }
+  // Nothing opened: the previous run's files, unless the window stays in
+  // the tray.
+  if (docs_.Count() == 0 && !(startedHidden_ && Resident()) && settings_.General.OpenLastFile) {
+    OpenLastFiles();
+  }
   RefreshCommandStates();
 }
 
-bool TFormQE2Main::ShouldShowAtStart() const { return !(resident_ && startFiles_ == 0); }
+void TFormQE2Main::OpenLastFiles() {
+  for (const std::string& file : settings_.General.LastFileName) {
+    if (FileStamp(file)) OpenDocument(file);
+  }
+  const int index = settings_.General.LastFileIndex;
+  if (index >= 0 && docs_.Count() > 0) SetActiveIndex(std::min(index, docs_.Count() - 1));
+}
+
+bool TFormQE2Main::ShouldShowAtStart() const { return !(startedHidden_ && Resident() && docs_.Count() == 0); }
 
 void TFormQE2Main::ReceiveCommandLine(const std::vector<std::string>& items) {
   for (const std::string& raw : items) Report("received " + raw);
@@ -240,7 +266,8 @@ void TFormQE2Main::OpenFileItem(const TArgumentItem& item) {
 
 void TFormQE2Main::closeEvent(QCloseEvent* event) {
   // Settings first (the open files are part of them), then every document
-  // with its question; a cancel keeps the window.
+  // with its question; a cancel keeps the window. In resident mode the
+  // window only hides, and the process waits in the tray.
   SaveSettingsNow();
   closing_ = true;
   const bool cancelled = CloseAllDocuments();
@@ -249,7 +276,103 @@ void TFormQE2Main::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  if (Resident()) {
+    event->ignore();
+    hide();
+    QDir::setCurrent(QString::fromStdString(UntitledFolder()));
+    Report("visible 0");
+    return;
+  }
   event->accept();
+}
+
+bool TFormQE2Main::CloseForSession(bool mayAsk) {
+  SaveSettingsNow();
+  if (!mayAsk) return true;  // nothing may be asked: the documents stay for recovery
+  closing_ = true;
+  const bool cancelled = CloseAllDocuments();
+  closing_ = false;
+  return !cancelled;
+}
+
+void TFormQE2Main::EmergencyEnd() {
+  SaveSettingsNow();
+  for (int i = 0; i < docs_.Count(); ++i) docs_.At(i).Editor->SetModified(false);
+  if (tray_ != nullptr) tray_->hide();
+  QCoreApplication::quit();
+}
+
+// --- Resident mode and the tray ---------------------------------------------------
+
+bool TFormQE2Main::Resident() const { return tray_ != nullptr && tray_->isVisible(); }
+
+void TFormQE2Main::SetResident(bool on) {
+  if (on && !QSystemTrayIcon::isSystemTrayAvailable() && !trayAssumed_) {
+    // Without a notification area a hidden window could not be reached.
+    Warn("the desktop has no notification area, so resident mode cannot hide the window in it; "
+         "the window stays shown");
+    on = false;
+  }
+  settings_.General.ModePermanent = on;
+  if (tray_ != nullptr) tray_->setVisible(on);
+  RefreshCommandStates();
+}
+
+void TFormQE2Main::BuildTray() {
+  tray_ = new QSystemTrayIcon(ApplicationIcon(), this);
+  tray_->setToolTip(QStringLiteral("QvEditor %1").arg(QStringLiteral(QV_VERSION)).left(62));
+  trayMenu_ = new QMenu(this);
+  QAction* newDoc = trayMenu_->addAction(QStringLiteral("新規作成(&N)"), this, [this] {
+    showNormal();
+    activateWindow();
+    RunCommand("FileNew");
+  });
+  QAction* open = trayMenu_->addAction(QStringLiteral("ファイルを開く(&O)"), this, [this] {
+    showNormal();
+    activateWindow();
+    RunCommand("FileOpen");
+  });
+  trayMenu_->addSeparator();
+  trayMenu_->addAction(QStringLiteral("常駐を解除して終了(&Q)"), this, &TFormQE2Main::Quit);
+  connect(trayMenu_, &QMenu::aboutToShow, this, [this, newDoc, open] {
+    newDoc->setVisible(isHidden());
+    open->setVisible(isHidden());
+  });
+  tray_->setContextMenu(trayMenu_);
+  connect(tray_, &QSystemTrayIcon::activated, this,
+          [this](QSystemTrayIcon::ActivationReason reason) { TrayActivated(static_cast<int>(reason)); });
+  if (settings_.General.ModePermanent) SetResident(true);
+}
+
+void TFormQE2Main::TrayActivated(int reason) {
+  if (reason != QSystemTrayIcon::DoubleClick && reason != QSystemTrayIcon::Trigger) return;
+  if (isVisible()) {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+    return;
+  }
+  showNormal();
+  activateWindow();
+  RunCommand("FileNew");
+}
+
+void TFormQE2Main::Quit() {
+  if (tray_ != nullptr) tray_->hide();
+  close();
+}
+
+void TFormQE2Main::RegisterHotKey() {
+  const std::optional<TShortcutText> key = ParseShortcutText(settings_.General.HotKey);
+  if (!key || key->Key.empty()) return;
+  hotKey_ = TGlobalHotKey::Register(*key, [this] { HotKeyPressed(); }, &hotKeyStatus_);
+  if (!hotKey_) Warn("the hot key " + settings_.General.HotKey + " is not registered: " + hotKeyStatus_);
+}
+
+void TFormQE2Main::HotKeyPressed() {
+  if (isHidden() || isMinimized()) showNormal();
+  raise();
+  activateWindow();
 }
 
 void TFormQE2Main::showEvent(QShowEvent* event) {
@@ -303,6 +426,7 @@ void TFormQE2Main::RunCommand(std::string_view name) {
   else if (name == "FileSaveCode") CommandSaveCode();
   else if (name == "FileClearHistory") CommandClearHistory();
   else if (name == "FileExit") close();
+  else if (name == "FileQuit") Quit();
   else if (name == "EditReadOnly") CommandReadOnly();
   else if (name == "SearchGotoLine") CommandGotoLine();
   else if (name == "HelpVersion") {

@@ -34,6 +34,7 @@
 
 class QAction;
 class QActionGroup;
+class QSystemTrayIcon;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -43,6 +44,7 @@ class QToolBar;
 namespace qv {
 
 class TDocumentEditor;
+class TGlobalHotKey;
 
 class TFormQE2Main : public QMainWindow {
   Q_OBJECT
@@ -111,6 +113,22 @@ class TFormQE2Main : public QMainWindow {
 
   // Writes the close-time settings (main settings file and file history).
   void SaveSettingsNow();
+  // A signal or the end of the session: settings are written and the run
+  // ends without questions.
+  void EmergencyEnd();
+  // The session manager asks to close: the close request, with questions
+  // only when the session allows them; false when the user cancelled.
+  bool CloseForSession(bool mayAsk);
+  // Resident mode: the tray icon is shown and closing only hides the window.
+  bool Resident() const;
+  void SetResident(bool on);
+  // Tests on platforms without a notification area act as if there were one.
+  void AssumeTray(bool on) { trayAssumed_ = on; }
+  // "常駐を解除して終了": the tray icon goes, then the close request.
+  void Quit();
+  // What the global hot key's registration said (empty when it works).
+  const std::string& HotKeyStatus() const { return hotKeyStatus_; }
+  void HotKeyPressed();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -171,7 +189,18 @@ class TFormQE2Main : public QMainWindow {
   bool ConfirmLossySave(std::size_t count);
   std::string UntitledFolder() const;
 
+  void BuildTray();
+  void TrayActivated(int reason);
+  void RegisterHotKey();
+  void OpenLastFiles();
+
   std::unique_ptr<TPrompts> prompts_;
+  QSystemTrayIcon* tray_ = nullptr;
+  QMenu* trayMenu_ = nullptr;
+  bool startedHidden_ = false;
+  bool trayAssumed_ = false;
+  std::string hotKeyStatus_;
+  std::unique_ptr<TGlobalHotKey> hotKey_;
   TSettingsLocation location_;
   TMainSettings settings_;
   bool settingsWritable_ = true;  // false when the file exists but could not be read
@@ -180,7 +209,6 @@ class TFormQE2Main : public QMainWindow {
   THistoryList fileHistory_;
   TDocumentList docs_;
   int viewMode_ = 0;
-  bool resident_ = false;
   int startFiles_ = 0;
 
   QTabWidget* tabs_ = nullptr;

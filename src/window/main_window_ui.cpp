@@ -344,6 +344,7 @@ TCommandContext TFormQE2Main::CommandContext() const {
   TDocumentEditor* active = ActiveEditor();
   c.HasDocument = active != nullptr;
   c.ViewMode = viewMode_;
+  c.TrayVisible = Resident();
   if (active != nullptr) {
     const TEditorInfo& doc = docs_.At(ActiveIndex());
     c.ReadOnly = active->Editor().ReadOnly();

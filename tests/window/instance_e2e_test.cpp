@@ -56,6 +56,7 @@ void Prepare(QProcess& p, const std::string& runtime, const std::string& cwd) {
   env.insert("XDG_CONFIG_HOME", QString::fromStdString(runtime + "/config"));
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("QVEDIT2_TEST_ECHO", "1");
+  env.insert("QVEDIT2_TEST_TRAY", "1");
   p.setProcessEnvironment(env);
   p.setWorkingDirectory(QString::fromStdString(cwd));
 }
