@@ -56,3 +56,9 @@ echo
 echo "inside the window (one run each):"
 "$tool" save "$work/copy.txt" | sed 's/^/  sjis.txt: /'
 "$tool" ctrl-end "$work/big.c" | sed 's/^/  big.c: /'
+echo
+echo "1,000 keystrokes in the middle of sjis.txt, recovery journal off and on (best of $repeat):"
+for j in off on; do
+  for ((i = 0; i < repeat; i++)); do "$tool" type "$work/sjis.txt" $j | grep '^type'; done |
+    sort -k2 -n | head -1 | sed 's/^/  /'
+done

@@ -4,6 +4,8 @@
 //   window_open_tool open FILE          OpenDocument + first paint
 //   window_open_tool save FILE          the same, then "上書き保存" of a changed document
 //   window_open_tool ctrl-end FILE      open, then Ctrl+End and the paint at the end
+//   window_open_tool type FILE on|off   open, then 1,000 keystrokes in the middle
+//                                       with the recovery journal on or off
 // Each prints its phases in milliseconds; peak memory is measured from
 // outside (bench/window/window_compare.sh).
 #include <QApplication>
@@ -35,6 +37,12 @@ class TSilentPrompts : public qv::TPrompts {
   std::optional<QString> AskLine(QWidget*, int) override { return std::nullopt; }
   std::optional<QStringList> OrderFiles(QWidget*, const QStringList&) override { return std::nullopt; }
   void About(QWidget*, const QString&) override {}
+  std::optional<qv::TSearchDialogState> AskFind(QWidget*, const qv::TSearchDialogState&) override { return std::nullopt; }
+  std::optional<std::pair<qv::TSearchDialogState, qv::TReplaceAction>> AskReplace(QWidget*,
+                                                                           const qv::TSearchDialogState&) override {
+    return std::nullopt;
+  }
+  std::optional<qv::TGrepDialogState> AskGrep(QWidget*, const qv::TGrepDialogState&) override { return std::nullopt; }
 };
 
 }  // namespace
@@ -70,6 +78,19 @@ int main(int argc, char** argv) {
       window.Action("FileSave")->trigger();
       std::printf("save %lld ms\n", static_cast<long long>(clock.elapsed()));
       status = window.ActiveEditor()->Editor().Modified() ? 1 : 0;
+    } else if (mode == "type") {
+      const bool journal = argc < 4 || std::strcmp(argv[3], "off") != 0;
+      qv::TEditor& editor = window.ActiveEditor()->Editor();
+      if (!journal) editor.List().SetTextObserver(nullptr);
+      editor.SetRowCol(editor.ListCount() / 2, 0);
+      QApplication::processEvents();
+      clock.restart();
+      for (int i = 0; i < 1000; ++i) {
+        QTest::keyClick(window.ActiveEditor(), static_cast<Qt::Key>(Qt::Key_A + i % 26));
+      }
+      const qint64 typed = clock.nsecsElapsed();
+      window.FlushJournals(true);
+      std::printf("type %.1f us a keystroke (journal %s)\n", typed / 1000.0 / 1000.0, journal ? "on" : "off");
     } else if (mode == "ctrl-end") {
       QApplication::processEvents();
       clock.restart();

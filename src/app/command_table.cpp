@@ -84,11 +84,11 @@ std::vector<TCommandInfo> MakeTable() {
   t.push_back(Cmd("EditInsertFileName", "ファイル名(&F)", "", cgEdit, crWritable, kLater));
   t.push_back(Cmd("EditReadOnly", "書き換え禁止(&E)", "", cgEdit, crReadOnlyToggle, true, true));
   // Search.
-  t.push_back(Cmd("SearchFind", "検索(&F)...", "Ctrl+F", cgSearch, crDocument, kLater));
-  t.push_back(Cmd("SearchFindNext", "次を検索(&N)", "F3", cgSearch, crDocument, kLater));
-  t.push_back(Cmd("SearchFindPrev", "前を検索(&P)", "Shift+F3", cgSearch, crDocument, kLater));
-  t.push_back(Cmd("SearchReplace", "置換(&R)...", "Ctrl+R", cgSearch, crWritable, kLater));
-  t.push_back(Cmd("SearchFindMark", "強調表示/解除(&S)", "Ctrl+F3", cgSearch, crDocument, kLater));
+  t.push_back(Cmd("SearchFind", "検索(&F)...", "Ctrl+F", cgSearch, crDocument));
+  t.push_back(Cmd("SearchFindNext", "次を検索(&N)", "F3", cgSearch, crDocument));
+  t.push_back(Cmd("SearchFindPrev", "前を検索(&P)", "Shift+F3", cgSearch, crDocument));
+  t.push_back(Cmd("SearchReplace", "置換(&R)...", "Ctrl+R", cgSearch, crWritable));
+  t.push_back(Cmd("SearchFindMark", "強調表示/解除(&S)", "Ctrl+F3", cgSearch, crDocument));
   t.push_back(Cmd("SearchGotoLine", "指定行(&J)...", "Ctrl+J", cgSearch, crDocument));
   t.push_back(Cmd("SearchTagJump", "タグジャンプ(&T)", "Shift+F10", cgSearch, crAlways, kLater));
   t.push_back(Cmd("SearchBracketJump", "対応する括弧にジャンプ(&B)", "", cgSearch, crDocument, kLater));
@@ -96,7 +96,7 @@ std::vector<TCommandInfo> MakeTable() {
   t.push_back(Cmd("SearchMarkNext", "次のマークを検索(&D)", "Ctrl+PgDn", cgSearch, crDocument, kLater));
   t.push_back(Cmd("SearchMarkPrev", "前のマークを検索(&U)", "Ctrl+PgUp", cgSearch, crDocument, kLater));
   t.push_back(Cmd("SearchMarkResetAll", "すべてのマークを解除(&C)", "", cgSearch, crDocument, kLater));
-  t.push_back(Cmd("SearchGrep", "GREP(&G)...", "Ctrl+G", cgSearch, crAlways, kLater));
+  t.push_back(Cmd("SearchGrep", "GREP(&G)...", "Ctrl+G", cgSearch, crAlways));
   // View.
   t.push_back(Cmd("ViewLeftPanel", "左パネル(&L)", "", cgView, crAlways, true, true));
   t.push_back(Cmd("ViewBottomPanel", "下パネル(&B)", "", cgView, crAlways, true, true));

@@ -259,6 +259,7 @@ void TEditorScreenStrings::ReplaceRows(int firstRow, int rowCount, std::string_v
     return;
   }
   const int oldCount = plan.OldCount();
+  if (textObserver_) textObserver_->LinesReplacing(plan.l0, oldCount);
   TUndoData& record = NewUndoRecord();
   record.StartRow = plan.l0;
   TExtractedRows taken = ExtractRows(plan.l0, oldCount);
@@ -279,11 +280,13 @@ void TEditorScreenStrings::ReplaceRows(int firstRow, int rowCount, std::string_v
   // caret stands.
   const bool textBefore = rowCount == 0 && plan.l0 == firstRow;
   PutRowsCarrying(plan.l0, oldCount, std::move(rows), textBefore);
+  if (textObserver_) textObserver_->LinesReplaced(plan.l0, newCount);
   const int repaint = UpdateBrackets(plan.l0, true);
   lastChange_ = {plan.l0, oldCount, newCount, repaint, true};
 }
 
 void TEditorScreenStrings::DeleteWholeLines(int firstRow, int rowCount) {
+  if (textObserver_) textObserver_->LinesReplacing(firstRow, rowCount);
   TUndoData& record = NewUndoRecord();
   record.StartRow = firstRow;
   TExtractedRows taken = ExtractRows(firstRow, rowCount);
@@ -291,6 +294,7 @@ void TEditorScreenStrings::DeleteWholeLines(int firstRow, int rowCount) {
   record.LastAttribute = taken.LastAttribute;
   record.OldMarks = MarksOf(firstRow, rowCount);
   DeleteMergingMarks(firstRow, rowCount, record);
+  if (textObserver_) textObserver_->LinesReplaced(firstRow, 0);
   const int repaint = UpdateBrackets(firstRow, true);
   lastChange_ = {firstRow, rowCount, 0, repaint, true};
 }
@@ -336,6 +340,7 @@ std::vector<TheStringItem> TEditorScreenStrings::ToItems(std::vector<TSplitRow> 
 }
 
 void TEditorScreenStrings::Clear() {
+  if (textObserver_) textObserver_->TextReset();
   for (TEditorView* v : views_) v->CancelSelection();
   undo_.Clear();
   lastChange_ = {0, Count(), 0, 0, Count() > 0};

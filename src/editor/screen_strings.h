@@ -45,6 +45,21 @@ struct TExtractedRows {
   int RowCount = 0;
 };
 
+// Told about every change of the text, always in whole logical lines (rows
+// from a line's first row through the row that ends it), before and after
+// it happens; a recovery journal listens. Re-wrapping changes rows but not
+// the text and is not reported.
+class TTextObserver {
+ public:
+  virtual ~TTextObserver() = default;
+  // Rows [firstRow, firstRow + rowCount) are about to be replaced.
+  virtual void LinesReplacing(int firstRow, int rowCount) = 0;
+  // Rows [firstRow, firstRow + rowCount) are what took their place.
+  virtual void LinesReplaced(int firstRow, int rowCount) = 0;
+  // The whole text was replaced (a load) or emptied.
+  virtual void TextReset() = 0;
+};
+
 struct TCaretPos {
   int Row = 0;
   int Col = 0;
@@ -119,6 +134,8 @@ class TEditorScreenStrings : public TEditorStringList {
   // caret at (0, 0).
   void Clear();
   const TLastChange& LastChange() const { return lastChange_; }
+  // One observer of text changes (not owned; null for none).
+  void SetTextObserver(TTextObserver* observer) { textObserver_ = observer; }
 
   // --- Bulk loading (readers) ----------------------------------------------
   // BeginLoad clears the store and begins an update; AppendRow adds rows in
@@ -203,6 +220,7 @@ class TEditorScreenStrings : public TEditorStringList {
 
   std::vector<TEditorView*> views_;
   TLastChange lastChange_;
+  TTextObserver* textObserver_ = nullptr;
   bool wordWrap_ = false;
   bool changeDisconnected_ = false;
   TEditorWrapOption wrapOption_;

@@ -19,6 +19,7 @@ void TEditorScreenStrings::AppendRow(std::string_view text, TRowAttribute attrib
 }
 
 void TEditorScreenStrings::EndLoad() {
+  if (textObserver_) textObserver_->TextReset();
   Rows().ShrinkToFit();
   if (wordWrap_) WrapAll();
   InitBrackets();

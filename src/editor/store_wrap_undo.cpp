@@ -203,6 +203,7 @@ void TEditorScreenStrings::RestoreMarks(int row, const std::vector<TRowMarks>& o
 }
 
 void TEditorScreenStrings::ApplyUndo(const TUndoData& record, TUndoData& inverse) {
+  if (textObserver_) textObserver_->LinesReplacing(record.StartRow, std::min(record.NewRowCount, Count() - record.StartRow));
   TExtractedRows taken;
   if (record.NewRowCount > 0) taken = ExtractRows(record.StartRow, record.NewRowCount);
   const int n = taken.RowCount;
@@ -225,6 +226,7 @@ void TEditorScreenStrings::ApplyUndo(const TUndoData& record, TUndoData& inverse
     RestoreMarks(at, record.OldMarks, m, present);
   }
   inverse.NewRowCount = m;
+  if (textObserver_) textObserver_->LinesReplaced(std::min(record.StartRow, Count()), m);
   inverse.LastAttribute = n > 0 ? taken.LastAttribute : raInvalid;
   inverse.OldText = std::move(taken.Text);
   const int repaint = UpdateBrackets(record.StartRow, true);

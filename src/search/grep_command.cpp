@@ -78,9 +78,35 @@ void TGrepRun::Stop() {
   grep_.Stop();
 }
 
+TGrepProgress TGrepRun::Progress() const {
+  TGrepProgress p;
+  p.files = files_;
+  p.hits = hits_;
+  std::lock_guard<std::mutex> lock(folderMutex_);
+  p.folder = folder_;
+  return p;
+}
+
+TGrepOutcome TGrepRun::Outcome(TGrepStatus status, std::string message) const {
+  TGrepOutcome outcome;
+  outcome.hits = hits_;
+  outcome.status = status;
+  outcome.message = std::move(message);
+  return outcome;
+}
+
 TGrepOutcome TGrepRun::Execute() {
+  TGrepOutcome outcome = Run();
+  outcome.files = files_;
+  outcome.unreadable = unreadable_;
+  return outcome;
+}
+
+TGrepOutcome TGrepRun::Run() {
   stopped_ = false;
   hits_ = 0;
+  files_ = 0;
+  unreadable_.clear();
   error_.clear();
   grep_.RegExp = MatchCommand(request_.searchText, request_.matchCase);
   grep_.AutoCode = request_.autoCode;
@@ -89,7 +115,7 @@ TGrepOutcome TGrepRun::Execute() {
   try {
     TBRegExp().Match(grep_.RegExp, "");  // a bad pattern fails before any file is read
   } catch (const EBRegExpError& e) {
-    return {0, TGrepStatus::gsFailed, e.what()};
+    return Outcome(TGrepStatus::gsFailed, e.what());
   }
   walker_.SetBaseDir(TrueFileName(request_.folder));
   walker_.SearchSubDir = request_.subDirectories;
@@ -98,25 +124,33 @@ TGrepOutcome TGrepRun::Execute() {
     TGrepOutcome outcome = Walk(mask);
     if (outcome.status != TGrepStatus::gsDone) return outcome;
   }
-  return {hits_, TGrepStatus::gsDone, {}};
+  return Outcome(TGrepStatus::gsDone, {});
 }
 
 TGrepOutcome TGrepRun::Walk(const std::string& mask) {
   walker_.FileMask = mask;
   int result = stopped_ ? kFindCancelled : walker_.Execute();
-  if (!error_.empty()) return {hits_, TGrepStatus::gsFailed, error_};
-  if (result == kFindCancelled || stopped_) return {hits_, TGrepStatus::gsStopped, {}};
-  if (result != 0) return {hits_, TGrepStatus::gsFailed, FolderMessage(request_.folder, result)};
-  return {hits_, TGrepStatus::gsDone, {}};
+  if (!error_.empty()) return Outcome(TGrepStatus::gsFailed, error_);
+  if (result == kFindCancelled || stopped_) return Outcome(TGrepStatus::gsStopped, {});
+  if (result != 0) return Outcome(TGrepStatus::gsFailed, FolderMessage(request_.folder, result));
+  return Outcome(TGrepStatus::gsDone, {});
 }
 
 void TGrepRun::OnFile(const TFindData& entry, const std::string& dir, bool& cancel) {
   currentPath_ = TQvFindFile::JoinPath(dir, entry.name);
+  {
+    std::lock_guard<std::mutex> lock(folderMutex_);
+    if (folder_ != dir) folder_ = dir;
+  }
+  ++files_;
   try {
     grep_.Execute(currentPath_);
-  } catch (const std::exception& e) {  // EBRegExpError, TextFileError
+  } catch (const EBRegExpError& e) {
     error_ = e.what();
     cancel = true;
+  } catch (const std::exception& e) {
+    // A file that cannot be read is noted and left out; the grep goes on.
+    unreadable_.push_back(e.what());
   }
   if (stopped_) cancel = true;
 }

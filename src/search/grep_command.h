@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,17 @@ struct TGrepOutcome {
   int hits = 0;            // matching lines found (also after a stop or failure)
   TGrepStatus status = TGrepStatus::gsDone;
   std::string message;     // for gsFailed: what to show (UTF-8)
+  int files = 0;           // files searched
+  // Files that could not be read: each one's message (UTF-8). They are
+  // left out and the grep goes on.
+  std::vector<std::string> unreadable;
+};
+
+// How far a running grep is (read from any thread).
+struct TGrepProgress {
+  int files = 0;
+  int hits = 0;
+  std::string folder;  // the folder being searched (file-system name)
 };
 
 class TGrepRun {
@@ -55,8 +67,11 @@ class TGrepRun {
   TGrepOutcome Execute();
   // Stops a running grep; any thread, also from OnIdle or OnHit.
   void Stop();
+  TGrepProgress Progress() const;
 
  private:
+  TGrepOutcome Run();
+  TGrepOutcome Outcome(TGrepStatus status, std::string message) const;
   void OnFile(const TFindData& entry, const std::string& dir, bool& cancel);
   void OnLine(std::string_view line, int lineNum, int matchPos, int matchLen);
   TGrepOutcome Walk(const std::string& mask);
@@ -66,8 +81,12 @@ class TGrepRun {
   TQvGrep grep_;
   std::string currentPath_;
   std::atomic<bool> stopped_{false};
-  int hits_ = 0;
+  std::atomic<int> hits_{0};
+  std::atomic<int> files_{0};
+  mutable std::mutex folderMutex_;
+  std::string folder_;
   std::string error_;
+  std::vector<std::string> unreadable_;
 };
 
 // Splits mask text like comma text: items separated by commas or blanks,

@@ -50,6 +50,12 @@ class TEchoPrompts : public TPrompts {
   std::optional<QString> AskLine(QWidget*, int) override { return std::nullopt; }
   std::optional<QStringList> OrderFiles(QWidget*, const QStringList&) override { return std::nullopt; }
   void About(QWidget*, const QString&) override {}
+  std::optional<TSearchDialogState> AskFind(QWidget*, const TSearchDialogState&) override { return std::nullopt; }
+  std::optional<std::pair<TSearchDialogState, TReplaceAction>> AskReplace(QWidget*,
+                                                                           const TSearchDialogState&) override {
+    return std::nullopt;
+  }
+  std::optional<TGrepDialogState> AskGrep(QWidget*, const TGrepDialogState&) override { return std::nullopt; }
 };
 
 // SIGTERM, SIGHUP and SIGINT end the run through the event loop without

@@ -35,6 +35,10 @@
 namespace qv {
 namespace {
 
+QString U(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 bool IsLoneResidentOption(const std::vector<std::string>& items) {
   if (items.size() != 1) return false;
   const TArgumentItem item = SplitArgumentItem(items.front(), CurrentPathContext());
@@ -88,6 +92,15 @@ TFormQE2Main::TFormQE2Main(std::optional<TSettingsLocation> location, QWidget* p
   connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &TFormQE2Main::FileChangedOnDisk);
   BuildTray();
   RegisterHotKey();
+  recoveryFolder_ = RecoveryFolder(true);
+  connect(&grepTimer_, &QTimer::timeout, this, &TFormQE2Main::DrainGrep);
+  grepJumpTimer_.setSingleShot(true);
+  connect(&grepJumpTimer_, &QTimer::timeout, this, &TFormQE2Main::GrepJump);
+  grep_->OnDrawLine = [this](QPainter& p, const TEditorWidget::TDrawLine& line) { PaintGrepMatch(p, line); };
+  // Journals are written about a second behind the typing, never in its way.
+  journalTimer_.setInterval(1000);
+  connect(&journalTimer_, &QTimer::timeout, this, [this] { FlushJournals(false); });
+  journalTimer_.start();
   qApp->installEventFilter(this);
   UpdateTitle();
   RefreshStatusBar();
@@ -96,12 +109,18 @@ TFormQE2Main::TFormQE2Main(std::optional<TSettingsLocation> location, QWidget* p
 
 TFormQE2Main::~TFormQE2Main() {
   qApp->removeEventFilter(this);
+  StopGrepAndWait();
+  // Journals still open belong to documents that were not closed (a crash
+  // of the caller, a test): what they collected is kept for recovery.
+  journals_.clear();
+  journalWriter_.Flush();
   // The editors use the modes' lexers: they go before the modes.
   while (tabs_->count() > 0) delete tabs_->widget(0);
 }
 
 bool TFormQE2Main::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) lastKeyMs_ = QDateTime::currentMSecsSinceEpoch();
+  if (grep_ != nullptr && (watched == grep_ || watched == grep_->viewport()) && GrepPaneEvent(event)) return true;
   return QMainWindow::eventFilter(watched, event);
 }
 
@@ -203,7 +222,46 @@ void TFormQE2Main::ApplyStartRequest(const TStartRequest& request) {
   if (docs_.Count() == 0 && !(startedHidden_ && Resident()) && settings_.General.OpenLastFile) {
     OpenLastFiles();
   }
+  OfferRecovery();
   RefreshCommandStates();
+}
+
+void TFormQE2Main::OfferRecovery() {
+  for (TRecoveredDocument& found : FindRecoveredDocuments(recoveryFolder_)) {
+    const std::string name = found.Base.FileName.empty() ? std::string(kUntitledBase) : found.Base.FileName;
+    const std::string question = "前回、保存されないまま終わった編集が残っています。\n\n" + name +
+                                 "\n\n復元しますか？（[いいえ] を選ぶと破棄します）";
+    if (isHidden()) show();
+    const TAnswer answer = Ask(U(ApplicationTitleFor(viewMode_)), question, TIcon::Question, TButtons::YesNo);
+    Report("recovery " + name + (answer == TAnswer::Yes ? " recovered" : " discarded"));
+    if (answer != TAnswer::Yes) {
+      RemoveJournal(found.JournalPath);
+      continue;
+    }
+    // Onto the file when it is still the one the edits began from; else
+    // as a new untitled document, so that nothing on disk is overwritten.
+    TEditorInfo* doc = nullptr;
+    if (found.FileUnchanged && !IsUntitledName(found.Base.FileName) && OpenDocument(found.Base.FileName)) {
+      doc = ActiveDocument();
+    } else {
+      doc = NewDocumentTab(std::string(kUntitledBase) + ".txt", false);
+    }
+    if (doc == nullptr) continue;  // kept for the next start
+    TEditor& e = *doc->Editor;
+    e.Lines().SetText(found.Text());
+    e.SetTextCode(found.Base.TextCode);
+    e.SetRetCode(found.Base.RetCode);
+    e.SetModified(true);
+    if (TDocumentJournal* journal = JournalOf(&e)) journal->StartWithText();
+    RemoveJournal(found.JournalPath);
+    EditorChanged(e);
+  }
+  FlushJournals(false);
+}
+
+void TFormQE2Main::FlushJournals(bool wait) {
+  for (auto& [editor, journal] : journals_) journal->Flush();
+  if (wait) journalWriter_.Flush();
 }
 
 void TFormQE2Main::OpenLastFiles() {
@@ -288,6 +346,7 @@ void TFormQE2Main::closeEvent(QCloseEvent* event) {
 
 bool TFormQE2Main::CloseForSession(bool mayAsk) {
   SaveSettingsNow();
+  FlushJournals(true);
   if (!mayAsk) return true;  // nothing may be asked: the documents stay for recovery
   closing_ = true;
   const bool cancelled = CloseAllDocuments();
@@ -297,6 +356,7 @@ bool TFormQE2Main::CloseForSession(bool mayAsk) {
 
 void TFormQE2Main::EmergencyEnd() {
   SaveSettingsNow();
+  FlushJournals(true);  // the modified documents are recovered at the next start
   for (int i = 0; i < docs_.Count(); ++i) docs_.At(i).Editor->SetModified(false);
   if (tray_ != nullptr) tray_->hide();
   QCoreApplication::quit();
@@ -429,6 +489,12 @@ void TFormQE2Main::RunCommand(std::string_view name) {
   else if (name == "FileQuit") Quit();
   else if (name == "EditReadOnly") CommandReadOnly();
   else if (name == "SearchGotoLine") CommandGotoLine();
+  else if (name == "SearchFind") CommandFind();
+  else if (name == "SearchFindNext") CommandFindAgain(true);
+  else if (name == "SearchFindPrev") CommandFindAgain(false);
+  else if (name == "SearchFindMark") CommandFindMark();
+  else if (name == "SearchReplace") CommandReplace();
+  else if (name == "SearchGrep") CommandGrep();
   else if (name == "HelpVersion") {
     prompts_->About(this, QStringLiteral("QvEditor2 %1\n\n日本語テキストのためのプログラマ向けテキストエディタ")
                               .arg(QStringLiteral(QV_VERSION)));

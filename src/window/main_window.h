@@ -12,6 +12,8 @@
 #pragma once
 
 #include <QFileSystemWatcher>
+#include <mutex>
+#include <thread>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -27,9 +29,12 @@
 #include "app/documents.h"
 #include "app/edit_modes.h"
 #include "app/history_list.h"
+#include "app/recovery.h"
 #include "app/settings_history.h"
 #include "app/settings_paths.h"
 #include "app/settings_store.h"
+#include "search/grep_command.h"
+#include "widgets/editor_widget.h"
 #include "window/prompts.h"
 
 class QAction;
@@ -99,6 +104,13 @@ class TFormQE2Main : public QMainWindow {
   // Runs the outside-change check of the active document now (it is
   // otherwise deferred after activation, tab changes and file changes).
   void CheckOutsideChange();
+  bool GrepRunning() const;
+  // The grep pane's hit records, one per pane row.
+  const std::vector<TGrepHit>& GrepHits() const { return grepHits_; }
+  TDocumentEditor* GrepPane() const { return grep_; }
+  // Opens the hit on the grep pane's caret row (what Enter does, without
+  // the deferral).
+  void OpenGrepHit() { GrepJump(); }
 
   void SetPrompts(std::unique_ptr<TPrompts> prompts);
   TPrompts& Prompts() { return *prompts_; }
@@ -113,6 +125,11 @@ class TFormQE2Main : public QMainWindow {
 
   // Writes the close-time settings (main settings file and file history).
   void SaveSettingsNow();
+  // Hands every document's journal records to the writer; with `wait`,
+  // returns when they are on disk.
+  void FlushJournals(bool wait);
+  // Offers the documents found in recovery journals of an earlier run.
+  void OfferRecovery();
   // A signal or the end of the session: settings are written and the run
   // ends without questions.
   void EmergencyEnd();
@@ -159,6 +176,25 @@ class TFormQE2Main : public QMainWindow {
   void Report(const std::string& line);
   void OpenFileItem(const TArgumentItem& item);
 
+  // Find and replace (main_window_search.cpp).
+  void CommandFind();
+  void CommandFindAgain(bool forward);
+  void CommandFindMark();
+  void CommandReplace();
+  bool SearchAndReport(bool forward, bool fromDialog);
+  // The main settings file as it is on disk now (empty when unreadable).
+  TIniFile MainIni() const;
+  void WriteDialogSection(const std::function<void(TIniFile&)>& write);
+
+  // Grep (main_window_grep.cpp).
+  void CommandGrep();
+  void StartGrep(const TGrepDialogState& state);
+  void DrainGrep();
+  void StopGrepAndWait();
+  void GrepJump();
+  bool GrepPaneEvent(QEvent* event);
+  void PaintGrepMatch(QPainter& p, const TEditorWidget::TDrawLine& line);
+
   // Files (main_window_files.cpp).
   void CommandNew();
   void CommandOpen();
@@ -194,6 +230,16 @@ class TFormQE2Main : public QMainWindow {
   void RegisterHotKey();
   void OpenLastFiles();
 
+  void AttachJournal(TEditorInfo& doc);
+  TDocumentJournal* JournalOf(const TEditor* editor) const;
+  bool SavedPlain(const TEditor& editor) const;
+
+  // Declared before the documents' journals, which hand it their records.
+  TJournalWriter journalWriter_;
+  std::map<const TEditor*, std::unique_ptr<TDocumentJournal>> journals_;
+  QTimer journalTimer_;
+  std::string recoveryFolder_;
+
   std::unique_ptr<TPrompts> prompts_;
   QSystemTrayIcon* tray_ = nullptr;
   QMenu* trayMenu_ = nullptr;
@@ -222,6 +268,18 @@ class TFormQE2Main : public QMainWindow {
   std::vector<QLabel*> panels_;
   std::map<std::string, QAction*, std::less<>> actions_;
   std::vector<QAction*> toolBarToggles_;
+
+  std::unique_ptr<TGrepRun> grepRun_;
+  std::thread grepThread_;
+  std::mutex grepMutex_;
+  std::vector<std::pair<std::string, TGrepHit>> grepQueue_;
+  TGrepOutcome grepOutcome_;
+  bool grepDone_ = false;
+  std::vector<TGrepHit> grepHits_;
+  std::string grepText_;
+  bool grepMatchCase_ = false;
+  QTimer grepTimer_;
+  QTimer grepJumpTimer_;
 
   QFileSystemWatcher watcher_;
   QTimer outsideTimer_;

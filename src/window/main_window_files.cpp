@@ -12,6 +12,7 @@
 
 #include "editor/editor_strings.h"
 #include "editor/qv_editor.h"
+#include "textio/codes.h"
 #include "textio/file_ops.h"
 #include "textio/text_file.h"
 #include "textio/unicode.h"
@@ -122,6 +123,23 @@ QStringList TFormQE2Main::OpenFilters() const {
   return filters;
 }
 
+// --- Recovery journals ------------------------------------------------------------
+
+void TFormQE2Main::AttachJournal(TEditorInfo& doc) {
+  auto journal = std::make_unique<TDocumentJournal>(*doc.Editor, journalWriter_, recoveryFolder_);
+  journal->SetSource(doc.FileName, !settings_.General.AutoConvCode && !IsUntitledName(doc.FileName));
+  journals_[doc.Editor] = std::move(journal);
+}
+
+TDocumentJournal* TFormQE2Main::JournalOf(const TEditor* editor) const {
+  const auto it = journals_.find(editor);
+  return it == journals_.end() ? nullptr : it->second.get();
+}
+
+bool TFormQE2Main::SavedPlain(const TEditor& editor) const {
+  return !settings_.General.AutoConvCode && editor.TextCode() == tcSjis && editor.RetCode() == leCrlf;
+}
+
 // --- Opening --------------------------------------------------------------------
 
 bool TFormQE2Main::OpenDocument(const std::string& name) {
@@ -222,6 +240,7 @@ TEditorInfo* TFormQE2Main::NewDocumentTab(const std::string& name, bool read) {
           TIcon::Warning, TButtons::Ok);
     }
   }
+  AttachJournal(*doc);
   if (IsUntitledName(name)) {
     editor->Editor().SetReadOnly(false);  // writable even in a view mode
   } else {
@@ -381,6 +400,8 @@ void TFormQE2Main::CloseActiveDocument() {
     }
     watcher_.removePath(QString::fromStdString(doc->FileName));
   }
+  if (TDocumentJournal* journal = JournalOf(doc->Editor)) journal->Discard();
+  journals_.erase(doc->Editor);
   docs_.Remove(index);
   {
     const QSignalBlocker block(tabs_);
@@ -425,6 +446,10 @@ bool TFormQE2Main::SaveDocument(TEditorInfo& doc) {
     return false;
   }
   doc.FileAge = doc.Editor->FileTime();
+  if (TDocumentJournal* journal = JournalOf(doc.Editor)) {
+    journal->Discard();
+    journal->SetSource(doc.FileName, SavedPlain(*doc.Editor));
+  }
   EditorChanged(*doc.Editor);
   return true;
 }
@@ -450,6 +475,10 @@ bool TFormQE2Main::SaveDocumentAs(TEditorInfo& doc) {
   if (!IsUntitledName(doc.FileName)) watcher_.removePath(QString::fromStdString(doc.FileName));
   doc.FileName = path;
   doc.FileAge = doc.Editor->FileTime();
+  if (TDocumentJournal* journal = JournalOf(doc.Editor)) {
+    journal->Discard();
+    journal->SetSource(doc.FileName, SavedPlain(*doc.Editor));
+  }
   return true;
 }
 
@@ -534,6 +563,7 @@ void TFormQE2Main::ReloadDocument(int code, bool ask) {
   }
   if (viewMode_ == 0) e.SetReadOnly(!Writable(doc->FileName));
   doc->FileAge = e.FileTime();
+  if (TDocumentJournal* journal = JournalOf(&e)) journal->SetSource(doc->FileName, false);
   e.SetTopRow(std::min(topRow, std::max(0, e.ListCount() - 1)));
   e.SetRowCol(std::min(row, std::max(0, e.ListCount() - 1)), 0);
   if (e.LossyCharacters() > 0) {

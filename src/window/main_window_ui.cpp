@@ -258,7 +258,7 @@ void TFormQE2Main::BuildPanes() {
     pane->ApplySettings();
   }
   bottomPane_->addTab(output_, QStringLiteral("出力結果"));
-  bottomPane_->addTab(grep_, QStringLiteral("GREP"));
+  bottomPane_->addTab(grep_, QStringLiteral("GREP結果"));
 
   vertical_ = new QSplitter(Qt::Vertical, this);
   vertical_->addWidget(tabs_);

@@ -1,6 +1,7 @@
 #include "window/prompts.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -18,6 +19,8 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+
+#include "widgets/key_map.h"
 
 namespace qv {
 namespace {
@@ -46,7 +49,11 @@ TAnswer TQtPrompts::Message(QWidget* parent, const QString& caption, const QStri
     case TButtons::YesNoCancel:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
+    case TButtons::YesNoCancelAll:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::YesToAll);
+      break;
   }
+  if (QAbstractButton* b = box.button(QMessageBox::YesToAll)) b->setText(QStringLiteral("すべて(&A)"));
   // The button texts of the system's own language, whatever translations
   // the Qt installation has.
   if (QAbstractButton* b = box.button(QMessageBox::Yes)) b->setText(QStringLiteral("はい(&Y)"));
@@ -56,6 +63,7 @@ TAnswer TQtPrompts::Message(QWidget* parent, const QString& caption, const QStri
     case QMessageBox::Yes: return TAnswer::Yes;
     case QMessageBox::No: return TAnswer::No;
     case QMessageBox::Ok: return TAnswer::Ok;
+    case QMessageBox::YesToAll: return TAnswer::All;
     default: return buttons == TButtons::YesNo ? TAnswer::No : TAnswer::Cancel;
   }
 }
@@ -215,6 +223,245 @@ std::optional<QStringList> TQtPrompts::OrderFiles(QWidget* parent, const QString
 
 void TQtPrompts::About(QWidget* parent, const QString& text) {
   QMessageBox::about(parent, QStringLiteral("バージョン情報"), text);
+}
+
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// An editable combo box holding a history (code page 932 texts).
+QComboBox* HistoryBox(QWidget* parent, const std::vector<std::string>& history, const std::string& text) {
+  auto* box = new QComboBox(parent);
+  box->setEditable(true);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  box->setMinimumContentsLength(32);
+  for (const std::string& item : history) box->addItem(FromCp932(item));
+  box->setCurrentText(FromCp932(text));
+  return box;
+}
+
+struct TSearchWidgets {
+  QCheckBox* Case;
+  QCheckBox* Word;
+  QCheckBox* Regexp;
+};
+
+TSearchWidgets OptionBoxes(QDialog& dialog, QVBoxLayout* layout, const TSearchDialogState& state,
+                           const QString& regexpCaption) {
+  TSearchWidgets w{new QCheckBox(QStringLiteral("大文字・小文字を区別する(&C)"), &dialog),
+                   new QCheckBox(QStringLiteral("単語のみ検索する(&W)"), &dialog),
+                   new QCheckBox(regexpCaption, &dialog)};
+  w.Case->setChecked(state.MatchCase);
+  w.Word->setChecked(state.WholeWord);
+  w.Regexp->setChecked(state.RegExp);
+  // Whole words are a plain-text test.
+  w.Word->setEnabled(!state.RegExp);
+  QObject::connect(w.Regexp, &QCheckBox::toggled, w.Word, [word = w.Word](bool on) { word->setEnabled(!on); });
+  auto* group = new QGroupBox(QStringLiteral("オプション"), &dialog);
+  auto* box = new QVBoxLayout(group);
+  box->addWidget(w.Case);
+  box->addWidget(w.Word);
+  box->addWidget(w.Regexp);
+  layout->addWidget(group);
+  return w;
+}
+
+void ReadOptions(const TSearchWidgets& w, TSearchDialogState& state) {
+  state.MatchCase = w.Case->isChecked();
+  state.WholeWord = w.Word->isChecked();
+  state.RegExp = w.Regexp->isChecked();
+}
+
+}  // namespace
+
+std::optional<TSearchDialogState> TQtPrompts::AskFind(QWidget* parent, const TSearchDialogState& initial) {
+  TSearchDialogState state = initial;
+  QDialog dialog(parent);
+  dialog.setWindowTitle(QStringLiteral("検索"));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* form = new QFormLayout;
+  QComboBox* text = HistoryBox(&dialog, state.FindHistory, state.Find);
+  auto* label = new QLabel(QStringLiteral("検索文字列(&S)"), &dialog);
+  label->setBuddy(text);
+  form->addRow(label, text);
+  layout->addLayout(form);
+  const TSearchWidgets options = OptionBoxes(dialog, layout, state, QStringLiteral("正規表現を使用する(&R)"));
+  auto* fromCaret = new QRadioButton(QStringLiteral("カーソル位置から開始する(&P)"), &dialog);
+  auto* fromTop = new QRadioButton(QStringLiteral("ファイルの先頭から開始する(&T)"), &dialog);
+  (state.Start == ssFromTop ? fromTop : fromCaret)->setChecked(true);
+  auto* start = new QGroupBox(QStringLiteral("検索開始位置"), &dialog);
+  auto* startLayout = new QVBoxLayout(start);
+  startLayout->addWidget(fromCaret);
+  startLayout->addWidget(fromTop);
+  layout->addWidget(start);
+  auto* buttons = new QDialogButtonBox(&dialog);
+  QPushButton* find = buttons->addButton(QStringLiteral("検索(&F)"), QDialogButtonBox::AcceptRole);
+  find->setDefault(true);
+  buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  QObject::connect(find, &QPushButton::clicked, &dialog, [&] {
+    if (text->currentText().isEmpty()) {
+      QMessageBox::warning(&dialog, QStringLiteral("検索"), QStringLiteral("検索文字列が入力されていません。"));
+      text->setFocus();
+      return;
+    }
+    dialog.accept();
+  });
+  layout->addWidget(buttons);
+  text->setFocus();
+  text->lineEdit()->selectAll();
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  state.Find = ToCp932(text->currentText(), nullptr);
+  ReadOptions(options, state);
+  state.Start = fromTop->isChecked() ? ssFromTop : ssFromCaret;
+  return state;
+}
+
+std::optional<std::pair<TSearchDialogState, TReplaceAction>> TQtPrompts::AskReplace(
+    QWidget* parent, const TSearchDialogState& initial) {
+  TSearchDialogState state = initial;
+  QDialog dialog(parent);
+  dialog.setWindowTitle(QStringLiteral("置換"));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* form = new QFormLayout;
+  QComboBox* find = HistoryBox(&dialog, state.FindHistory, state.Find);
+  QComboBox* replace = HistoryBox(&dialog, state.ReplaceHistory, state.Replace);
+  auto* findLabel = new QLabel(QStringLiteral("検索文字列(&S)"), &dialog);
+  findLabel->setBuddy(find);
+  auto* replaceLabel = new QLabel(QStringLiteral("置換文字列(&E)"), &dialog);
+  replaceLabel->setBuddy(replace);
+  form->addRow(findLabel, find);
+  form->addRow(replaceLabel, replace);
+  layout->addLayout(form);
+  const TSearchWidgets options = OptionBoxes(dialog, layout, state, QStringLiteral("正規表現で検索する(&R)"));
+  auto* fromCaret = new QRadioButton(QStringLiteral("カーソル位置から開始する(&P)"), &dialog);
+  auto* fromTop = new QRadioButton(QStringLiteral("ファイルの先頭から開始する(&T)"), &dialog);
+  auto* inSelection = new QRadioButton(QStringLiteral("選択した範囲(&G)"), &dialog);
+  inSelection->setEnabled(state.HasSelection);
+  (state.Start == ssInSelection && state.HasSelection ? inSelection
+   : state.Start == ssFromTop                         ? fromTop
+                                                      : fromCaret)
+      ->setChecked(true);
+  auto* start = new QGroupBox(QStringLiteral("置換範囲"), &dialog);
+  auto* startLayout = new QVBoxLayout(start);
+  startLayout->addWidget(fromCaret);
+  startLayout->addWidget(fromTop);
+  startLayout->addWidget(inSelection);
+  layout->addWidget(start);
+  auto* buttons = new QDialogButtonBox(&dialog);
+  QPushButton* one = buttons->addButton(QStringLiteral("置換(&X)"), QDialogButtonBox::ActionRole);
+  QPushButton* all = buttons->addButton(QStringLiteral("全置換(&A)"), QDialogButtonBox::ActionRole);
+  QPushButton* clear = buttons->addButton(QStringLiteral("履歴消去(&Z)"), QDialogButtonBox::ResetRole);
+  buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+  // A replace inside the selection is always "all".
+  auto follow = [one, all, inSelection] {
+    one->setEnabled(!inSelection->isChecked());
+    (inSelection->isChecked() ? all : one)->setDefault(true);
+  };
+  QObject::connect(inSelection, &QRadioButton::toggled, &dialog, follow);
+  follow();
+  TReplaceAction action = TReplaceAction::OneByOne;
+  auto confirm = [&](TReplaceAction chosen) {
+    if (find->currentText().isEmpty()) {
+      QMessageBox::warning(&dialog, QStringLiteral("置換"), QStringLiteral("検索文字列が入力されていません。"));
+      find->setFocus();
+      return;
+    }
+    action = chosen;
+    dialog.accept();
+  };
+  QObject::connect(one, &QPushButton::clicked, &dialog, [&] { confirm(TReplaceAction::OneByOne); });
+  QObject::connect(all, &QPushButton::clicked, &dialog, [&] { confirm(TReplaceAction::All); });
+  QObject::connect(clear, &QPushButton::clicked, &dialog, [&] {
+    const QString f = find->currentText(), r = replace->currentText();
+    find->clear();
+    replace->clear();
+    find->setCurrentText(f);
+    replace->setCurrentText(r);
+    state.ClearHistory = true;
+  });
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  // With a search text given, the replacement is what is typed next.
+  (find->currentText().isEmpty() || !replace->currentText().isEmpty() ? find : replace)->setFocus();
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  state.Find = ToCp932(find->currentText(), nullptr);
+  state.Replace = ToCp932(replace->currentText(), nullptr);
+  ReadOptions(options, state);
+  state.Start = inSelection->isChecked() ? ssInSelection : fromTop->isChecked() ? ssFromTop : ssFromCaret;
+  if (state.Start == ssInSelection) action = TReplaceAction::All;
+  return std::make_pair(state, action);
+}
+
+std::optional<TGrepDialogState> TQtPrompts::AskGrep(QWidget* parent, const TGrepDialogState& initial) {
+  TGrepDialogState state = initial;
+  QDialog dialog(parent);
+  dialog.setWindowTitle(QStringLiteral("GREP"));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* form = new QFormLayout;
+  QComboBox* text = HistoryBox(&dialog, state.TextHistory, state.Text);
+  auto pathBox = [&](const std::vector<std::string>& history, const std::string& value) {
+    auto* box = new QComboBox(&dialog);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setMinimumContentsLength(32);
+    for (const std::string& item : history) box->addItem(QString::fromStdString(item));
+    box->setCurrentText(QString::fromStdString(value));
+    return box;
+  };
+  QComboBox* folder = pathBox(state.FolderHistory, state.Folder);
+  QComboBox* mask = pathBox(state.MaskHistory, state.Mask);
+  auto* browse = new QPushButton(QStringLiteral("..."), &dialog);
+  QObject::connect(browse, &QPushButton::clicked, &dialog, [&] {
+    const QString chosen = QFileDialog::getExistingDirectory(&dialog, QStringLiteral("GREP"), folder->currentText());
+    if (!chosen.isEmpty()) folder->setCurrentText(chosen);
+  });
+  auto* folderRow = new QHBoxLayout;
+  folderRow->addWidget(folder, 1);
+  folderRow->addWidget(browse);
+  auto label = [&](const char* caption, QWidget* buddy) {
+    auto* l = new QLabel(QString::fromUtf8(caption), &dialog);
+    l->setBuddy(buddy);
+    return l;
+  };
+  form->addRow(label("検索文字列(&S)", text), text);
+  form->addRow(label("ディレクトリ(&D)", folder), folderRow);
+  form->addRow(label("ファイルマスク(&M)", mask), mask);
+  layout->addLayout(form);
+  auto* matchCase = new QCheckBox(QStringLiteral("大文字・小文字を区別する(&C)"), &dialog);
+  auto* subDirs = new QCheckBox(QStringLiteral("サブディレクトリも検索(&B)"), &dialog);
+  matchCase->setChecked(state.MatchCase);
+  subDirs->setChecked(state.SubDirectory);
+  layout->addWidget(matchCase);
+  layout->addWidget(subDirs);
+  auto* buttons = new QDialogButtonBox(&dialog);
+  QPushButton* go = buttons->addButton(QStringLiteral("検索(&G)"), QDialogButtonBox::AcceptRole);
+  go->setDefault(true);
+  buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  QObject::connect(go, &QPushButton::clicked, &dialog, [&] {
+    const std::pair<QComboBox*, const char*> fields[] = {{text, "検索文字列を入力して下さい。"},
+                                                         {folder, "検索ディレクトリを入力して下さい。"},
+                                                         {mask, "検索ファイルマスクを入力して下さい。"}};
+    for (const auto& [box, message] : fields) {
+      if (box->currentText().trimmed().isEmpty()) {
+        QMessageBox::warning(&dialog, QStringLiteral("GREP"), QString::fromUtf8(message));
+        box->setFocus();
+        return;
+      }
+    }
+    dialog.accept();
+  });
+  layout->addWidget(buttons);
+  text->setFocus();
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  state.Text = ToCp932(text->currentText(), nullptr);
+  state.Folder = folder->currentText().toStdString();
+  state.Mask = mask->currentText().toStdString();
+  state.MatchCase = matchCase->isChecked();
+  state.SubDirectory = subDirs->isChecked();
+  return state;
 }
 
 }  // namespace qv

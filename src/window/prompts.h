@@ -8,13 +8,18 @@
 #include <QStringList>
 #include <optional>
 
+#include "app/find_model.h"
+
 class QWidget;
 
 namespace qv {
 
-enum class TAnswer { Ok, Yes, No, Cancel };
+enum class TAnswer { Ok, Yes, No, Cancel, All };
 enum class TIcon { Information, Warning, Error, Question };
-enum class TButtons { Ok, YesNo, YesNoCancel };
+enum class TButtons { Ok, YesNo, YesNoCancel, YesNoCancelAll };
+
+// What the replace dialog was confirmed with.
+enum class TReplaceAction { OneByOne, All };
 
 // The choice of "文字/改行コード指定保存": a text code (1, 2, 3, 10 to 13), a
 // line end (1 CR LF, 2 CR, 3 LF) and whether to save under a new name.
@@ -48,6 +53,14 @@ class TPrompts {
   virtual std::optional<QStringList> OrderFiles(QWidget* parent, const QStringList& files) = 0;
   // The about box.
   virtual void About(QWidget* parent, const QString& text) = 0;
+  // "検索": the confirmed choices (the text is never empty), nothing when
+  // cancelled.
+  virtual std::optional<TSearchDialogState> AskFind(QWidget* parent, const TSearchDialogState& state) = 0;
+  // "置換": the confirmed choices and which button, nothing when cancelled.
+  virtual std::optional<std::pair<TSearchDialogState, TReplaceAction>> AskReplace(
+      QWidget* parent, const TSearchDialogState& state) = 0;
+  // "GREP": the confirmed choices (no field empty), nothing when cancelled.
+  virtual std::optional<TGrepDialogState> AskGrep(QWidget* parent, const TGrepDialogState& state) = 0;
 };
 
 class TQtPrompts : public TPrompts {
@@ -63,6 +76,10 @@ class TQtPrompts : public TPrompts {
   std::optional<QString> AskLine(QWidget* parent, int currentLine) override;
   std::optional<QStringList> OrderFiles(QWidget* parent, const QStringList& files) override;
   void About(QWidget* parent, const QString& text) override;
+  std::optional<TSearchDialogState> AskFind(QWidget* parent, const TSearchDialogState& state) override;
+  std::optional<std::pair<TSearchDialogState, TReplaceAction>> AskReplace(
+      QWidget* parent, const TSearchDialogState& state) override;
+  std::optional<TGrepDialogState> AskGrep(QWidget* parent, const TGrepDialogState& state) override;
 };
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <future>
 #include <string>
 #include <vector>
@@ -143,6 +144,20 @@ TEST(GrepCommand, FailuresComeBackWithAMessage) {
   c = RunGrep(request);
   EXPECT_EQ(c.outcome.status, TGrepStatus::gsFailed);
   EXPECT_NE(c.outcome.message.find("を検索できません"), std::string::npos) << c.outcome.message;
+}
+
+TEST(GrepCommand, AFileThatCannotBeReadIsCountedAndTheGrepGoesOn) {
+  TempTree tree;
+  TGrepRequest request = TreeRequest(tree, "*.c");
+  // A sparse file larger than any reader takes.
+  tree.Write("huge.c", "");
+  std::filesystem::resize_file(tree.Path("huge.c"), std::uintmax_t{600} << 20);
+  Collected c = RunGrep(request);
+  EXPECT_EQ(c.outcome.status, TGrepStatus::gsDone);
+  EXPECT_EQ(c.outcome.hits, 2);  // a.c and sub/b.c; the hidden .x.c is left out
+  ASSERT_EQ(c.outcome.unreadable.size(), 1u);
+  EXPECT_NE(c.outcome.unreadable[0].find("huge.c"), std::string::npos);
+  EXPECT_EQ(c.outcome.files, 3);
 }
 
 TEST(GrepCommand, MaskTextSplitsLikeCommaText) {

@@ -54,6 +54,7 @@ void Prepare(QProcess& p, const std::string& runtime, const std::string& cwd) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
   env.insert("XDG_CONFIG_HOME", QString::fromStdString(runtime + "/config"));
+  env.insert("XDG_STATE_HOME", QString::fromStdString(runtime + "/state"));
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("QVEDIT2_TEST_ECHO", "1");
   env.insert("QVEDIT2_TEST_TRAY", "1");

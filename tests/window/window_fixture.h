@@ -66,16 +66,32 @@ class TScriptedPrompts : public TPrompts {
   std::optional<QString> AskLine(QWidget*, int) override { return Take(lines, std::optional<QString>()); }
   std::optional<QStringList> OrderFiles(QWidget*, const QStringList& files) override { return files; }
   void About(QWidget*, const QString&) override {}
+  std::deque<std::optional<TSearchDialogState>> finds;
+  std::deque<std::optional<std::pair<TSearchDialogState, TReplaceAction>>> replaces;
+  std::vector<TSearchDialogState> findOffered;
+  std::optional<TSearchDialogState> AskFind(QWidget*, const TSearchDialogState& state) override {
+    findOffered.push_back(state);
+    return Take(finds, std::optional<TSearchDialogState>());
+  }
+  std::deque<std::optional<TGrepDialogState>> greps;
+  std::optional<TGrepDialogState> AskGrep(QWidget*, const TGrepDialogState&) override {
+    return Take(greps, std::optional<TGrepDialogState>());
+  }
+  std::optional<std::pair<TSearchDialogState, TReplaceAction>> AskReplace(QWidget*,
+                                                                         const TSearchDialogState& state) override {
+    findOffered.push_back(state);
+    return Take(replaces, std::optional<std::pair<TSearchDialogState, TReplaceAction>>());
+  }
 
  private:
   template <class T>
   static T Take(std::deque<T>& queue, T fallback) {
-    if (queue.empty()) return fallback;
-    T value = queue.front();
-    queue.pop_front();
-    return value;
-  }
-};
+    if (!queue.empty()) {
+      fallback = std::move(queue.front());
+      queue.pop_front();
+    }
+    return fallback;
+  }};
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -83,6 +99,8 @@ class WindowTest : public ::testing::Test {
     char pattern[] = "/tmp/qv_window_XXXXXX";
     root_ = std::filesystem::canonical(mkdtemp(pattern)).string();
     std::filesystem::create_directories(root_ + "/files");
+    // Recovery journals go to this test's own state folder.
+    setenv("XDG_STATE_HOME", (root_ + "/state").c_str(), 1);
     Start();
   }
   ~WindowTest() override {

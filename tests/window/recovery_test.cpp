@@ -1,0 +1,138 @@
+// Recovery journals: what a document's journal replays to is its text, and
+// a run that ended without closing its documents gets them back at the next
+// start — onto the file when it is unchanged, as a new document otherwise.
+#include <QAction>
+#include <random>
+
+#include "app/recovery.h"
+#include "editor/editor_strings.h"
+#include "window_fixture.h"
+
+namespace qv {
+namespace {
+
+std::vector<std::string> Journals(const std::string& folder) {
+  std::vector<std::string> found;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (entry.path().extension() == ".qvj") found.push_back(entry.path().string());
+  }
+  return found;
+}
+
+class RecoveryTest : public WindowTest {
+ protected:
+  std::string Folder() const { return root_ + "/state/QvEditor2/recovery"; }
+  // The journal of the only modified document, replayed.
+  std::string Replayed() {
+    window_->FlushJournals(true);
+    const std::vector<std::string> journals = Journals(Folder());
+    EXPECT_EQ(journals.size(), 1u);
+    if (journals.empty()) return "<no journal>";
+    const std::optional<TRecoveredDocument> doc = ReplayJournal(journals.front());
+    return doc ? doc->Text() : "<unreadable>";
+  }
+};
+
+TEST_F(RecoveryTest, AJournalReplaysToTheTextAfterEveryKindOfEdit) {
+  for (const bool wrap : {false, true}) {
+    SCOPED_TRACE(wrap ? "wrapped" : "unwrapped");
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += "line " + std::to_string(i) + " \x93\xfa\x96\x7b\x8c\xea text\r\n";
+    Write(File("j.txt"), text);
+    ASSERT_TRUE(window_->OpenDocument(File("j.txt")));
+    TEditor& e = Active();
+    if (wrap) {
+      window_->ActiveEditor()->QvEditor().SetWrapByte2(12);
+      window_->ActiveEditor()->QvEditor().SetWrapOption2(qvwoColumnWrap);
+    }
+    std::mt19937 random(wrap ? 7 : 3);
+    for (int step = 0; step < 300; ++step) {
+      const int rows = std::max(1, e.ListCount());
+      e.SetRowCol(static_cast<int>(random() % static_cast<unsigned>(rows)), static_cast<int>(random() % 8));
+      switch (random() % 7) {
+        case 0: e.TypeText("ab"); break;
+        case 1: e.Enter(); break;
+        case 2: e.BackSpace(); break;
+        case 3: e.DeleteKey(); break;
+        case 4: e.InsertText("x\r\n\x82\xa0y\r\nz"); break;
+        case 5: e.Undo(); break;
+        case 6: e.Redo(); break;
+      }
+      if (step % 50 == 49) {
+        ASSERT_EQ(Replayed(), e.Lines().Text()) << "step " << step;
+      }
+    }
+    ASSERT_EQ(Replayed(), e.Lines().Text());
+    prompts_->answers.push_back(TAnswer::No);
+    Trigger("FileClose");  // without saving: the journal goes
+    window_->FlushJournals(true);
+    EXPECT_TRUE(Journals(Folder()).empty());
+  }
+}
+
+TEST_F(RecoveryTest, ARunThatEndedWithoutClosingGivesTheTextBackAtTheNextStart) {
+  const std::string original = "\x82\xa0\x82\xa2\r\nsecond\r\n";  // Shift_JIS
+  Write(File("r.txt"), original);
+  ASSERT_TRUE(window_->OpenDocument(File("r.txt")));
+  Type("typed ");
+  Active().SetRowCol(1, 0);
+  Active().InsertText("new line\r\n");
+  const std::string edited = Active().Lines().Text();
+  window_->FlushJournals(true);
+  window_.reset();  // the run ends without closing anything, as in a crash
+  Start();
+  prompts_->answers.push_back(TAnswer::Yes);
+  window_->ApplyStartRequest(TStartRequest{});
+  ASSERT_EQ(prompts_->asked.size(), 1u);
+  ASSERT_EQ(window_->DocumentCount(), 1);
+  EXPECT_EQ(window_->ActiveDocument()->FileName, File("r.txt"));
+  EXPECT_EQ(Active().Lines().Text(), edited);
+  EXPECT_TRUE(Active().Modified());
+  EXPECT_EQ(Read(File("r.txt")), original);  // nothing written until the user saves
+  Trigger("FileSave");
+  EXPECT_EQ(Read(File("r.txt")), edited);
+  window_->FlushJournals(true);
+  EXPECT_TRUE(Journals(Folder()).empty());
+}
+
+TEST_F(RecoveryTest, WhenTheFileChangedMeanwhileTheTextOpensAsANewDocument) {
+  Write(File("c.txt"), "base\r\n");
+  ASSERT_TRUE(window_->OpenDocument(File("c.txt")));
+  Type("mine ");
+  window_->FlushJournals(true);
+  window_.reset();
+  Write(File("c.txt"), "someone else's\r\n");
+  Start();
+  prompts_->answers.push_back(TAnswer::Yes);
+  TStartRequest none;
+  window_->ApplyStartRequest(none);
+  ASSERT_GE(window_->DocumentCount(), 1);
+  EXPECT_TRUE(IsUntitledName(window_->ActiveDocument()->FileName));
+  EXPECT_EQ(Active().Lines().Text(), "mine base\r\n");
+  EXPECT_EQ(Read(File("c.txt")), "someone else's\r\n");
+}
+
+TEST_F(RecoveryTest, DiscardingRemovesTheJournal) {
+  Write(File("d.txt"), "x");
+  ASSERT_TRUE(window_->OpenDocument(File("d.txt")));
+  Type("y");
+  window_->FlushJournals(true);
+  window_.reset();
+  Start();
+  prompts_->answers.push_back(TAnswer::No);
+  window_->Settings().General.OpenLastFile = false;
+  window_->ApplyStartRequest(TStartRequest{});
+  EXPECT_EQ(window_->DocumentCount(), 0);
+  EXPECT_TRUE(Journals(Folder()).empty());
+  EXPECT_EQ(Read(File("d.txt")), "x");
+}
+
+}  // namespace
+}  // namespace qv
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
