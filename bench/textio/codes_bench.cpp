@@ -41,6 +41,21 @@ const std::string& Ascii() {
   return s;
 }
 
+// EUC-JP lines whose every byte pair also fits Shift_JIS: the scan reads to
+// the end undecided and the second look settles it.
+const std::string& EucUndecided() {
+  static const std::string s = [] {
+    // "コメントを追加しました" and "メニューの並びを変えた" in EUC-JP.
+    const std::string lines =
+        "\xA5\xB3\xA5\xE1\xA5\xF3\xA5\xC8\xA4\xF2\xC4\xC9\xB2\xC3\xA4\xB7\xA4\xDE\xA4\xB7\xA4\xBF\n"
+        "\xA5\xE1\xA5\xCB\xA5\xE5\xA1\xBC\xA4\xCE\xCA\xC2\xA4\xD3\xA4\xF2\xCA\xD1\xA4\xA8\xA4\xBF\n";
+    std::string t;
+    while (t.size() < kSize) t += lines;
+    return t;
+  }();
+  return s;
+}
+
 // The output buffer is reused, as a converter writing to a file reuses its
 // block buffer; the figures are conversion speed, not page-fault speed.
 template <class F>
@@ -81,6 +96,12 @@ void DetectSjis(benchmark::State& st) {
   });
 }
 
+void DetectEucUndecided(benchmark::State& st) {  // scan to the end, then the second look
+  Run(st, EucUndecided(), [](const std::string& in, std::string&) {
+    benchmark::DoNotOptimize(qv::DetectTextCode(in));
+  });
+}
+
 BENCHMARK(SjisToEuc)->Unit(benchmark::kMillisecond);
 BENCHMARK(SjisToJis)->Unit(benchmark::kMillisecond);
 BENCHMARK(Cp932ToUtf8)->Unit(benchmark::kMillisecond);
@@ -88,6 +109,7 @@ BENCHMARK(Utf8ToCp932)->Unit(benchmark::kMillisecond);
 BENCHMARK(Utf16ToCp932)->Unit(benchmark::kMillisecond);
 BENCHMARK(DetectAscii)->Unit(benchmark::kMillisecond);
 BENCHMARK(DetectSjis)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DetectEucUndecided)->Unit(benchmark::kMillisecond);
 
 void WriteSamples(const std::string& dir) {
   auto put = [&](const char* name, const std::string& bytes) {

@@ -70,16 +70,18 @@ void TIniFile::ParseLine(std::string_view line) {
   const std::string_view trimmed = Trim(line);
   const std::size_t close = trimmed.rfind(']');
   if (!trimmed.empty() && trimmed.front() == '[' && close != std::string_view::npos && close > 1) {
-    sections_.push_back({std::string(trimmed.substr(1, close - 1)), true, {}});
+    sections_.push_back({std::string(trimmed.substr(1, close - 1)), true, {}, std::string(line)});
     return;
   }
-  if (sections_.empty()) sections_.push_back({"", false, {}});
+  if (sections_.empty()) sections_.push_back({"", false, {}, {}});
   const std::size_t eq = line.find('=');
   const std::string_view key = eq == std::string_view::npos ? "" : Trim(line.substr(0, eq));
   if (key.empty() || key.front() == '[') {
-    sections_.back().lines.push_back({"", std::string(line)});
+    sections_.back().lines.push_back({"", std::string(line), {}});
   } else {
-    sections_.back().lines.push_back({std::string(key), std::string(line.substr(eq + 1))});
+    const std::string_view lead = line.substr(0, eq + 1);
+    sections_.back().lines.push_back({std::string(key), std::string(line.substr(eq + 1)),
+                                      lead.size() == key.size() + 1 ? std::string() : std::string(lead)});
   }
 }
 
@@ -91,9 +93,11 @@ void TIniFile::Load(const std::string& path) {
 std::string TIniFile::Text() const {
   std::string out;
   for (const Section& s : sections_) {
-    if (s.headed) out.append("[").append(s.name).append("]\n");
+    if (s.headed && !s.header.empty()) out.append(s.header).append("\n");
+    if (s.headed && s.header.empty()) out.append("[").append(s.name).append("]\n");
     for (const Line& line : s.lines) {
-      if (!line.key.empty()) out.append(line.key).append("=");
+      if (!line.lead.empty()) out.append(line.lead);
+      if (line.lead.empty() && !line.key.empty()) out.append(line.key).append("=");
       out.append(line.value).append("\n");
     }
   }
@@ -164,14 +168,14 @@ std::optional<std::string> TIniFile::RawValue(std::string_view section,
 void TIniFile::SetRaw(std::string_view section, std::string_view key, std::string_view value) {
   if (!WritableSectionName(section) || !WritableKeyName(key)) return;
   Section* s = Find(section);
-  if (!s) s = &sections_.emplace_back(Section{std::string(section), true, {}});
+  if (!s) s = &sections_.emplace_back(Section{std::string(section), true, {}, {}});
   for (Line& line : s->lines) {
     if (EqualNoCase(line.key, key)) {
       line.value = OneLine(value);
       return;
     }
   }
-  s->lines.push_back({std::string(key), OneLine(value)});
+  s->lines.push_back({std::string(key), OneLine(value), {}});
 }
 
 void TIniFile::ReadText(std::string_view section, std::string_view key, std::string& value) const {

@@ -1,7 +1,9 @@
 // An INI-style settings file held in memory: "[Section]" lines start
 // sections, "Key=Value" lines set keys, the value being the rest of the line.
 // Sections and keys keep their file order; lines that are neither (comments,
-// damage) are kept as they are, so a rewrite loses nothing it did not touch.
+// damage) are kept as they are, and so are a header line's blanks and what
+// follows its "]", and the blanks around a key, so a rewrite loses nothing it
+// did not touch. Erasing a section drops its lines, comments included.
 //
 // The text is held as UTF-8, the code of the files on disk. Names of sections
 // and keys are given as they are stored (key names are ASCII; a history
@@ -87,11 +89,17 @@ class TIniFile {
   struct Line {
     std::string key;    // empty for a line kept as it is
     std::string value;  // the value, or the whole kept line
+    // The line as read up to and including "=" (blanks around the key),
+    // written back in front of a changed value; empty for a new key.
+    std::string lead;
   };
   struct Section {
     std::string name;
     bool headed = true;  // false for lines before the first section header
     std::vector<Line> lines;
+    // The header line as read (blanks, and a comment after "]"), written
+    // back as it was; empty for a new section.
+    std::string header;
   };
 
   const Section* Find(std::string_view section) const;

@@ -31,12 +31,12 @@ std::string DecodeSettingsBytes(std::string_view bytes);
 // TSettingsError, so that a later write cannot wipe keys nobody could read.
 std::optional<std::string> ReadSettingsBytes(const std::string& path);
 
-// Replaces `path` with `bytes`: writes a new file in the same folder,
-// flushes it to disk, then renames it over the old one (a symlink is
-// followed, so the file it points to is replaced; the old file's permissions
-// are kept, a new file gets 0600). On any failure the temporary file is
-// removed, the old file is left exactly as it was, and TSettingsError is
-// thrown. There is no in-place fallback.
+// Replaces `path` with `bytes` through the program's one atomic file
+// replacement (ReplaceFileAtomically: temporary file beside it, flush,
+// rename, folder flush; a symlink is followed, the old file's permissions
+// are kept, a new file gets 0600). On any failure the old file is left
+// exactly as it was and TSettingsError is thrown. There is no in-place
+// fallback.
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // Creates a folder and its parents (mode 0700 for new ones); throws

@@ -21,6 +21,7 @@
 #include "editor/editor_view.h"
 #include "editor/editor_window.h"
 #include "editor/screen_strings.h"
+#include "textio/unicode.h"
 
 namespace qv {
 
@@ -244,8 +245,13 @@ class TEditor : public TEditorView {
   void SetRetCode(int code) { retCode_ = code; }
   // Modification time of the file as last read or written (ns since the epoch).
   std::int64_t FileTime() const { return fileTime_; }
-  // Characters the last load could not hold in code page 932 (they read "?").
+  // Characters the last load could not hold in code page 932 (they read "?"),
+  // and those that were the less used of two Unicode characters sharing a code.
   std::size_t LossyCharacters() const { return lossy_; }
+  // For a document read from a Unicode file: which Unicode character each
+  // code-page-932 code shared by two came from; saves in a Unicode code write
+  // that one back.
+  const UnicodeChoices& UnicodeChoicesKept() const { return unicodeChoices_; }
   // Asked when Shift_JIS and EUC-JP cannot be told apart (true: Shift_JIS).
   std::function<bool()> OnAskSjis;
   // Asked before a save that would lose characters (the count); true saves.
@@ -438,6 +444,7 @@ class TEditor : public TEditorView {
   int retCode_ = 1;
   std::int64_t fileTime_ = 0;
   std::size_t lossy_ = 0;
+  UnicodeChoices unicodeChoices_;
 
   TQvWrapOption2 wrapOption2_ = qvwoNoWrap;
   int wrapByte2_ = 0;

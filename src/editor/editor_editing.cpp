@@ -11,11 +11,12 @@
 namespace qv {
 namespace {
 
-// Every CR LF, CR or LF becomes CR LF; a NUL byte ends the text.
+// Every CR LF, CR or LF becomes CR LF. A NUL byte is kept: the row store
+// shows it as kNulStandIn, as it does on every other path.
 std::string NormalizeBreaks(std::string_view s) {
   std::string out;
   out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size() && s[i] != '\0'; ++i) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '\r' || s[i] == '\n') {
       if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
       out += "\r\n";

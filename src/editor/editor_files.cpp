@@ -1,11 +1,6 @@
 // TEditor: loading and saving files. The textio reader and writer do the
 // work; the control adapts its row store to their row interfaces and keeps
 // the document's TextCode, RetCode, file time and Modified flag.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <system_error>
 
 #include "editor/editor.h"
 #include "textio/codes.h"
@@ -83,6 +78,7 @@ void TEditor::LoadFile(const std::string& name, int code) {
   retCode_ = result.RetCode();
   fileTime_ = result.mtimeNs;
   lossy_ = result.Lossy();
+  unicodeChoices_ = result.unicodeChoices;
   modified_ = false;
   RefreshAll();
 }
@@ -100,6 +96,7 @@ bool TEditor::SaveFile(const std::string& name, int code, int lineEnd, bool back
   options.code = code;
   options.lineEnd = lineEnd;
   options.knownLossy = lossy_;
+  options.unicodeChoices = unicodeChoices_;
   if (OnConfirmLossySave) options.confirmLossy = OnConfirmLossySave;
   options.backup = backup;
   options.backupFolder = backupFolder;
@@ -116,20 +113,10 @@ bool TEditor::SaveWithCode(const std::string& name, bool backup, const std::stri
 
 void TEditor::LoadPlain(const std::string& name) {
   TBusyCursor busy(*window_);
-  // Open first, so that a file that cannot be read leaves the document as it is.
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw TextFileError(CannotOpenMessage(name));
-  ::close(fd);
-  try {
-    store_->LoadFromFile(name);
-  } catch (const std::system_error&) {
-    throw TextFileError(CannotOpenMessage(name));
-  }
-  struct stat st {};
-  if (::stat(name.c_str(), &st) == 0) {
-    fileTime_ = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  }
-  lossy_ = 0;
+  const PlainReadResult result = store_->LoadFromFile(name);
+  fileTime_ = result.mtimeNs;
+  lossy_ = result.Lossy();
+  unicodeChoices_ = {};
   modified_ = false;
   RefreshAll();
 }

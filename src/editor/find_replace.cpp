@@ -4,6 +4,7 @@
 
 #include "editor/editor.h"
 #include "editor/editor_strings.h"
+#include "textio/scope_guard.h"
 #include "textio/unicode.h"
 
 namespace qv {
@@ -122,35 +123,30 @@ int TEditorSearch::ReplaceAllFromCaret() {
   if (e_.ReadOnly() || s_.FindString.empty()) return 0;
   TEditorStrings& lines = e_.Lines();
   lines.BeginUpdate();
+  const ScopeExit endUpdate([&lines] { lines.EndUpdate(); });
   int count = 0;
-  try {
-    if (IsRegexp() && IsMultiLineRegexp(s_.FindString)) {
-      const int start = e_.OffsetOf(e_.Row(), e_.CaretByte(), 0);
-      const std::string all = lines.Text();
-      std::string rest = all.substr(std::min<std::size_t>(static_cast<std::size_t>(start), all.size()));
-      count = regexp_.Subst(SubstCommand(s_.FindString, s_.ReplaceString, "kgm", MatchCase()), rest);
-      if (count > 0) {
-        e_.SetSelStart(start);
-        e_.SetSelLength(static_cast<int>(all.size()) - start);
-        e_.SetSelText(rest);
-      }
-    } else {
-      const int first = e_.RowToLines(e_.Row());
-      std::vector<std::string> text(static_cast<std::size_t>(lines.Count()));
-      for (int i = 0; i < lines.Count(); ++i) text[static_cast<std::size_t>(i)] = lines.Get(i);
-      std::vector<std::string> tail(text.begin() + first, text.end());
-      count = ReplaceLines(tail);
-      if (count > 0) {
-        std::copy(tail.begin(), tail.end(), text.begin() + first);
-        e_.SelectAll();
-        e_.SetSelText(JoinCrLf(text, true));
-      }
+  if (IsRegexp() && IsMultiLineRegexp(s_.FindString)) {
+    const int start = e_.OffsetOf(e_.Row(), e_.CaretByte(), 0);
+    const std::string all = lines.Text();
+    std::string rest = all.substr(std::min<std::size_t>(static_cast<std::size_t>(start), all.size()));
+    count = regexp_.Subst(SubstCommand(s_.FindString, s_.ReplaceString, "kgm", MatchCase()), rest);
+    if (count > 0) {
+      e_.SetSelStart(start);
+      e_.SetSelLength(static_cast<int>(all.size()) - start);
+      e_.SetSelText(rest);
     }
-  } catch (...) {
-    lines.EndUpdate();
-    throw;
+  } else {
+    const int first = e_.RowToLines(e_.Row());
+    std::vector<std::string> text(static_cast<std::size_t>(lines.Count()));
+    for (int i = 0; i < lines.Count(); ++i) text[static_cast<std::size_t>(i)] = lines.Get(i);
+    std::vector<std::string> tail(text.begin() + first, text.end());
+    count = ReplaceLines(tail);
+    if (count > 0) {
+      std::copy(tail.begin(), tail.end(), text.begin() + first);
+      e_.SelectAll();
+      e_.SetSelText(JoinCrLf(text, true));
+    }
   }
-  lines.EndUpdate();
   return count;
 }
 

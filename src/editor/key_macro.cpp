@@ -1,4 +1,6 @@
 #include "editor/key_macro.h"
+#include "textio/cp932.h"
+#include "textio/scope_guard.h"
 
 #include <cctype>
 #include <fstream>
@@ -102,19 +104,14 @@ void TKeyMacro::Play() {
   const TKeyMacroDataList records = records_;
   TKeyMacroControl* control = control_;
   SetState(kmsPlaying);
-  try {
-    for (const TKeyMacroData& record : records) {
-      control->PlayMessage(record);
-      if (state_ != kmsPlaying) {
-        if (ShowDialog && OnMessage) OnMessage("Cancel Execute " + Name, false);
-        break;
-      }
+  const ScopeExit ready([this] { SetState(kmsReady); });
+  for (const TKeyMacroData& record : records) {
+    control->PlayMessage(record);
+    if (state_ != kmsPlaying) {
+      if (ShowDialog && OnMessage) OnMessage("Cancel Execute " + Name, false);
+      break;
     }
-  } catch (...) {
-    SetState(kmsReady);
-    throw;
   }
-  SetState(kmsReady);
 }
 
 // --- Files ---------------------------------------------------------------------
@@ -129,9 +126,16 @@ std::string TKeyMacro::RecordLine(const TKeyMacroData& r) {
           ", Ctrl: " + std::to_string(r.Ctrl) + ", Alt: " + std::to_string(r.Alt);
   if (r.Msg == kCnKeyDown) return line;
   line += " // ";
-  if (r.CharCode >= 256) {
-    line += static_cast<char>(r.CharCode >> 8);
-    line += static_cast<char>(r.CharCode & 0xFF);
+  // The comment shows the character; a code that is not a whole double-byte
+  // character (a line break among its bytes would cut the record) is
+  // written as a number instead.
+  const auto high = static_cast<unsigned char>((r.CharCode >> 8) & 0xFF);
+  const auto low = static_cast<unsigned char>(r.CharCode & 0xFF);
+  if (r.CharCode >= 256 && (!IsLeadByte(high) || !IsTrailByte(low))) {
+    line += "#" + std::to_string(r.CharCode);
+  } else if (r.CharCode >= 256) {
+    line += static_cast<char>(high);
+    line += static_cast<char>(low);
   } else if (r.CharCode < 32) {
     line += "#" + std::to_string(r.CharCode);
   } else {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/row_blocks.h"
+#include "textio/scope_guard.h"
 
 namespace qv {
 
@@ -249,10 +250,7 @@ void TEditorScreenStrings::ReplaceRows(int firstRow, int rowCount, std::string_v
   if (firstRow < 0 || rowCount < 0 || firstRow + rowCount > Count()) return;
   if (rowCount == 0 && text.empty()) return;
   BeginUpdate();
-  struct EndGuard {
-    TEditorScreenStrings* s;
-    ~EndGuard() { s->EndUpdate(); }
-  } guard{this};
+  const ScopeExit endUpdate([this] { EndUpdate(); });
   ReplacePlan plan = PlanReplace(firstRow, rowCount, text);
   if (plan.l0 == firstRow && plan.l1 == plan.lastReq && text.empty() && rowCount > 0) {
     DeleteWholeLines(firstRow, rowCount);

@@ -22,6 +22,7 @@
 #include "editor/undo.h"
 #include "editor/wrap.h"
 #include "highlight/row_state.h"
+#include "textio/file_ops.h"
 
 namespace qv {
 
@@ -145,13 +146,16 @@ class TEditorScreenStrings : public TEditorStringList {
   void BeginLoad();
   void AppendRow(std::string_view text, TRowAttribute attribute);
   void EndLoad();
-  // Replaces the whole text (CR LF, CR or LF end a line; a NUL byte ends the
-  // text; a text whose last byte is not a line break ends with a raEof row).
+  // Replaces the whole text (CR LF, CR or LF end a line; a NUL byte is shown
+  // as kNulStandIn; a text whose last byte is not a line break ends with a
+  // raEof row).
   void LoadText(std::string_view text);
-  // Reads a file in blocks: CR, LF and CR LF end a line, the byte 0x1A ends
-  // the text. Throws std::system_error when the file cannot be opened or read
-  // (the store is then left empty).
-  void LoadFromFile(const std::string& path);
+  // Reads a file with the plain reader (ReadPlainFile): CR, LF and CR LF end
+  // a line, the byte 0x1A ends the text, NUL bytes are left out and counted.
+  // Throws TextFileError with the message to show when the file cannot be
+  // opened or is too large (the text is then unchanged) or cannot be read
+  // to its end (the text is then empty).
+  PlainReadResult LoadFromFile(const std::string& path);
   // All rows joined, CR LF after every raCrlf row.
   std::string AllText() const;
 

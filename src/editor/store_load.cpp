@@ -1,11 +1,9 @@
 // Bulk loading of the row store: whole texts and files.
-#include <cerrno>
-#include <cstdio>
-#include <memory>
-#include <system_error>
+#include <algorithm>
 
 #include "editor/row_blocks.h"
 #include "editor/screen_strings.h"
+#include "textio/scope_guard.h"
 
 namespace qv {
 
@@ -35,6 +33,7 @@ namespace {
 // Cuts a stream of bytes into rows: CR, LF and CR LF end a row (a CR at the
 // end of one piece followed by LF at the start of the next counts once), the
 // byte 0x1A ends the text when eofByte is set, a NUL byte when nulEnds is set.
+// Used for whole texts; files go through the plain reader of textio.
 class RowCutter {
  public:
   RowCutter(TEditorScreenStrings& store, bool eofByte, bool nulEnds)
@@ -98,38 +97,58 @@ class RowCutter {
   std::string part_;
 };
 
+// The store as the plain reader's target: the load begins only when the
+// reader starts handing over rows, so a file that cannot be opened, or is too
+// large, leaves the text as it was.
+class TLoadSink : public RowSink {
+ public:
+  explicit TLoadSink(TEditorScreenStrings& store) : store_(store) {}
+  ~TLoadSink() override { Finish(); }
+  void Clear() override {
+    if (!loading_) store_.BeginLoad();
+    loading_ = true;
+  }
+  void AppendRow(std::string_view text, RowEnd end) override {
+    store_.AppendRow(text, static_cast<TRowAttribute>(end));
+  }
+  void Finish() {
+    if (loading_) store_.EndLoad();
+    loading_ = false;
+  }
+  void Abandon() {
+    if (loading_) store_.TheStringList::Clear();
+    Finish();
+  }
+
+ private:
+  TEditorScreenStrings& store_;
+  bool loading_ = false;
+};
+
 }  // namespace
 
 void TEditorScreenStrings::LoadText(std::string_view text) {
   BeginLoad();
-  RowCutter cutter(*this, false, true);
+  RowCutter cutter(*this, false, false);
+  std::string shown;
+  if (text.find('\0') != std::string_view::npos) {
+    shown.assign(text);
+    std::replace(shown.begin(), shown.end(), '\0', kNulStandIn);
+    text = shown;
+  }
   cutter.Feed(text);
   cutter.Finish();
   EndLoad();
 }
 
-void TEditorScreenStrings::LoadFromFile(const std::string& path) {
-  struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
-  if (!file) throw std::system_error(errno, std::generic_category(), path);
-  BeginLoad();
-  RowCutter cutter(*this, true, false);
-  char buffer[8192];
-  for (;;) {
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
-    if (n > 0 && !cutter.Feed(std::string_view(buffer, n))) break;
-    if (n < sizeof buffer) break;
-  }
-  if (std::ferror(file.get())) {
-    const int err = errno;
-    TheStringList::Clear();
-    EndLoad();
-    throw std::system_error(err, std::generic_category(), path);
-  }
-  cutter.Finish();
-  EndLoad();
+PlainReadResult TEditorScreenStrings::LoadFromFile(const std::string& path) {
+  TLoadSink sink(*this);
+  // A read that fails half-way leaves an empty text, never half of one.
+  ScopeExit emptyOnFailure([&] { sink.Abandon(); });
+  const PlainReadResult result = ReadPlainFile(sink, path);
+  emptyOnFailure.Dismiss();
+  sink.Finish();
+  return result;
 }
 
 }  // namespace qv

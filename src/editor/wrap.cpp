@@ -277,14 +277,19 @@ int WrapDisplayWidth(std::string_view line, const TWrapSettings& settings) {
 }
 
 std::vector<TSplitRow> SplitIntoRows(std::string_view text, const TWrapSettings& settings) {
-  const std::size_t nul = text.find('\0');
-  if (nul != std::string_view::npos) text = text.substr(0, nul);
   std::vector<TSplitRow> rows;
+  std::string line;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = text.size();
-    CutLine(text.substr(start, end - start), settings, rows);
+    std::string_view piece = text.substr(start, end - start);
+    if (piece.find('\0') != std::string_view::npos) {
+      line.assign(piece);
+      std::replace(line.begin(), line.end(), '\0', kNulStandIn);
+      piece = line;
+    }
+    CutLine(piece, settings, rows);
     if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++end;
     start = end + 1;
   }

@@ -80,11 +80,15 @@ struct TSplitRow {
   friend bool operator==(const TSplitRow&, const TSplitRow&) = default;
 };
 
-// Cuts a text into rows: first into lines at CR LF, CR or LF (a NUL byte ends
-// the text, a final line break gives no extra line), then, with word wrap on,
-// every line into rows no wider than the width. Rows that continue their line
-// are raWrapped, the last row of each line raCrlf; the caller sets the last
-// row's attribute. An empty text gives no rows.
+// Rows never hold a NUL byte. Text handed to the row store shows each NUL as
+// this character instead, so that nothing after it is lost.
+inline constexpr char kNulStandIn = '?';
+
+// Cuts a text into rows: first into lines at CR LF, CR or LF (a final line
+// break gives no extra line; a NUL byte becomes kNulStandIn), then, with word
+// wrap on, every line into rows no wider than the width. Rows that continue
+// their line are raWrapped, the last row of each line raCrlf; the caller sets
+// the last row's attribute. An empty text gives no rows.
 std::vector<TSplitRow> SplitIntoRows(std::string_view text, const TWrapSettings& settings);
 
 // Cuts one line (no CR/LF inside) and appends its rows to out.

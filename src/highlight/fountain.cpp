@@ -1,5 +1,6 @@
 // Colours, bracket collection, word lists and the fountain base.
 #include "highlight/fountain.h"
+#include "textio/scope_guard.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -98,17 +99,11 @@ TFountainBracketItem& TFountainBracketCollection::Add() {
 
 TFountainBracketItem& TFountainBracketCollection::Add(std::string left, std::string right) {
   BeginUpdate();
-  TFountainBracketItem* item = nullptr;
-  try {
-    item = &Add();
-    item->SetLeftBracket(std::move(left));
-    item->SetRightBracket(std::move(right));
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
-  return *item;
+  const ScopeExit endUpdate([this] { EndUpdate(); });
+  TFountainBracketItem& item = Add();
+  item.SetLeftBracket(std::move(left));
+  item.SetRightBracket(std::move(right));
+  return item;
 }
 
 void TFountainBracketCollection::Delete(int index) {

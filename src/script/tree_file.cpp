@@ -1,7 +1,5 @@
 #include "tree_file.h"
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +7,8 @@
 #include <iterator>
 #include <system_error>
 #include <vector>
+
+#include "textio/atomic_file.h"
 
 namespace qv {
 
@@ -285,23 +285,8 @@ TJStatement* DecodeTree(std::string_view image, TJExprFactory& exprs, TJStatemen
 }
 
 bool WriteTreeFile(const std::string& fileName, const TJStatement* root) {
-  std::string image = EncodeTree(root);
-  if (root == nullptr || image.empty()) return false;
-  std::string temp = fileName + "." + std::to_string(getpid()) + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out.write(image.data(), static_cast<std::streamsize>(image.size())) || !out.flush()) {
-      out.close();
-      std::error_code ec;
-      std::filesystem::remove(temp, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, fileName, ec);
-  if (!ec) return true;
-  std::filesystem::remove(temp, ec);
-  return false;
+  const std::string image = EncodeTree(root);
+  return root != nullptr && !image.empty() && ReplaceFileAtomically(fileName, image);
 }
 
 TJStatement* ReadTreeFile(const std::string& fileName, TJExprFactory& exprs, TJStatementFactory& statements) {

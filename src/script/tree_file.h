@@ -33,8 +33,8 @@ std::string EncodeTree(const TJStatement* root);
 // unreachable nodes until cleared).
 TJStatement* DecodeTree(std::string_view image, TJExprFactory& exprs, TJStatementFactory& statements);
 
-// Writes through a temporary file and a rename, so a reader never sees half
-// a file. False when the file cannot be written.
+// Replaces the file atomically (AtomicFile: temporary file, flush, rename),
+// so a reader never sees half a file. False when it cannot be written.
 bool WriteTreeFile(const std::string& fileName, const TJStatement* root);
 TJStatement* ReadTreeFile(const std::string& fileName, TJExprFactory& exprs,
                           TJStatementFactory& statements);

@@ -17,6 +17,7 @@
 #include "script/operators.h"
 #include "script_ext/ext_util.h"
 #include "script_ext/file_names.h"
+#include "textio/atomic_file.h"
 
 namespace qv {
 
@@ -198,28 +199,18 @@ bool CopyBytes(int in, int out) {
   }
 }
 
-// Copies through a temporary file beside the target, renamed over it at the
-// end, so a failed copy leaves the target as it was. Copying a file onto
-// itself succeeds without touching it.
+// Copies through AtomicFile, so a failed copy leaves the target as it was;
+// the copy gets the source's permissions. Copying a file onto itself
+// succeeds without touching it.
 bool CopyFile(const std::string& from, const std::string& to) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (in < 0) return false;
+  const UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat src {}, dst {};
-  const bool same = ::fstat(in, &src) == 0 && ::stat(to.c_str(), &dst) == 0 && src.st_dev == dst.st_dev &&
-                    src.st_ino == dst.st_ino;
-  if (same || !S_ISREG(src.st_mode)) {
-    ::close(in);
-    return same;
-  }
-  std::string temp = to + ".XXXXXX";
-  const int out = ::mkostemp(temp.data(), O_CLOEXEC);
-  bool ok = out >= 0 && CopyBytes(in, out) && ::fchmod(out, src.st_mode & 07777) == 0;
-  ::close(in);
-  if (out < 0) return false;
-  ok = ::close(out) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), to.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  if (!in.ok() || ::fstat(in.get(), &src) != 0) return false;
+  const bool same = ::stat(to.c_str(), &dst) == 0 && src.st_dev == dst.st_dev && src.st_ino == dst.st_ino;
+  if (same || !S_ISREG(src.st_mode)) return same;
+  AtomicFile out(to, 0600);
+  out.SetMode(src.st_mode & 07777);
+  return out.Open() && CopyBytes(in.get(), out.fd()) && out.Finish() && out.Commit();
 }
 
 void MCopyTo(TJObject& self, const TJValueList& a, TJValue& r) {
@@ -320,40 +311,36 @@ void TJFileObject::Open(const std::string& modeText) {
   // Opened without blocking so that a pipe or device name cannot hang the
   // script; only regular files are accepted.
   constexpr int kFlags = O_CLOEXEC | O_NONBLOCK;
-  int fd = -1;
+  UniqueFd fd;
   bool readable = true;
   if (!name_.empty() && write) {
-    fd = ::open(name_.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
-    if (fd < 0 && errno == EACCES) {
-      fd = ::open(name_.c_str(), O_WRONLY | O_CREAT | kFlags, 0666);
+    fd.Reset(::open(name_.c_str(), O_RDWR | O_CREAT | kFlags, 0666));
+    if (!fd.ok() && errno == EACCES) {
+      fd.Reset(::open(name_.c_str(), O_WRONLY | O_CREAT | kFlags, 0666));
       readable = false;
     }
   } else if (!name_.empty()) {
-    fd = ::open(name_.c_str(), O_RDONLY | kFlags);
+    fd.Reset(::open(name_.c_str(), O_RDONLY | kFlags));
   }
   struct stat st {};
-  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-    ::close(fd);
-    fd = -1;
-  }
-  if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  if (fd < 0) Fail("EFileError", "can not open: " + name_);
-  fd_ = fd;
+  if (fd.ok() && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))) fd.Reset();
+  if (!fd.ok()) Fail("EFileError", "can not open: " + name_);
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+  fd_ = std::move(fd);
   read_ = readable;
   write_ = write;
   denyWrite_ = modeText.empty() || mode.find('d') != std::string::npos;
 }
 
 bool TJFileObject::Close() {
-  if (fd_ < 0) return false;
-  ::close(fd_);
-  fd_ = -1;
+  if (!fd_.ok()) return false;
+  fd_.Reset();
   read_ = write_ = denyWrite_ = false;
   return true;
 }
 
 void TJFileObject::RequireOpen(const char* what) const {
-  if (fd_ < 0) Fail("EFileError", std::string(what) + " error: " + name_);
+  if (!fd_.ok()) Fail("EFileError", std::string(what) + " error: " + name_);
 }
 
 }  // namespace qv

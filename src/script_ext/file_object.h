@@ -5,6 +5,7 @@
 #include <string>
 
 #include "script/object.h"
+#include "textio/atomic_file.h"
 
 namespace qv {
 
@@ -18,7 +19,7 @@ class TJFileObject : public TJObject {
 
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
-  int fd() const { return fd_; }
+  int fd() const { return fd_.get(); }
   bool writable() const { return write_; }
   bool readable() const { return read_; }
   // Whether the open asked that other programs may not write. This system
@@ -35,7 +36,7 @@ class TJFileObject : public TJObject {
 
  private:
   std::string name_;
-  int fd_ = -1;
+  UniqueFd fd_;
   bool read_ = false;
   bool write_ = false;
   bool denyWrite_ = false;

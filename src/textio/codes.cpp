@@ -1,6 +1,6 @@
 #include "codes.h"
 
-#include "detect_impl.h"
+#include "sjis_euc_judge.h"
 
 namespace qv {
 
@@ -47,6 +47,10 @@ std::string_view LineEndBytes(int lineEnd) {
 }
 
 int DetectCode(std::string_view text) { return detail::DetectCodeIn(detail::ViewBytes{text}); }
+
+int JudgeSjisOrEuc(std::string_view text) {
+  return detail::JudgeSjisOrEucIn(detail::ViewBytes{text});
+}
 
 Utf8Check IsUtf8Text(std::string_view text) {
   const int r = detail::Utf8TestIn(detail::ViewBytes{text});

@@ -58,6 +58,13 @@ std::string_view LineEndBytes(int lineEnd);
 // stops at the first byte that decides.
 int DetectCode(std::string_view text);
 
+// The second look at a text DetectCode leaves undecided: scores the Shift_JIS
+// and the EUC-JP reading of the bytes by how likely real Japanese text is to
+// produce them (valid byte pairs, the common kana and kanji, half-width
+// katakana being rare in EUC-JP) and returns ccSjis or ccEuc when one is
+// clearly ahead, else ccUndecided.
+int JudgeSjisOrEuc(std::string_view text);
+
 struct Utf8Check {
   bool isUtf8 = false;
   bool hasMark = false;
@@ -77,8 +84,9 @@ bool HasUtf16LeBom(std::string_view text);
 bool HasUtf16BeBom(std::string_view text);
 
 // The automatic detection order without the question: UTF-16 marks, the
-// UTF-8 test (with the well-formed UTF-8 rescue), then DetectCode. May return
-// ccUndecided, which the caller settles.
+// UTF-8 test (with the well-formed UTF-8 rescue), then DetectCode, and
+// JudgeSjisOrEuc when that is undecided. May still return ccUndecided, which
+// the caller settles.
 int DetectTextCode(std::string_view text);
 
 // Kind of the first line end in the text.

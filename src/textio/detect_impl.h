@@ -1,11 +1,15 @@
 // Detection scans written once over any byte accessor, so that the same rules
 // run over a string in memory and over a file read through a window.
-// An accessor has size() and operator()(k), which returns 0 for k >= size().
+// An accessor has size(), operator()(k), which returns 0 for k >= size(), and
+// Span(k), the bytes from k that lie in memory together (empty at the end), so
+// that runs of plain bytes are passed over a word at a time.
 // Internal to textio.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace qv::detail {
@@ -19,7 +23,49 @@ struct ViewBytes {
   unsigned operator()(std::size_t k) const {
     return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u;
   }
+  std::string_view Span(std::size_t k) const { return k < s.size() ? s.substr(k) : std::string_view(); }
 };
+
+// What a run of plain bytes may hold: every kind stops at a byte above 0x7F;
+// kScanPlain also stops at the bytes the detection scan acts on (below 0x08,
+// and ESC).
+enum class Plain { kAscii, kScanPlain };
+
+namespace word {
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+// True when some byte of w is zero.
+constexpr bool HasZero(std::uint64_t w) { return ((w - kOnes) & ~w & kHigh) != 0; }
+constexpr bool AllPlain(std::uint64_t w, Plain kind) {
+  if (w & kHigh) return false;
+  if (kind == Plain::kAscii) return true;
+  // With bit 7 clear, a byte plus 0x78 sets bit 7 exactly when it is 0x08 or more.
+  const bool noControl = ((w + 0x7878787878787878ull) & kHigh) == kHigh;
+  return noControl && !HasZero(w ^ (0x1Bu * kOnes));
+}
+}  // namespace word
+
+constexpr bool IsPlainByte(unsigned c, Plain kind) {
+  return c <= 0x7F && (kind == Plain::kAscii || (c >= 0x08 && c != 0x1B));
+}
+
+// First position from i whose byte is not plain (b.size() when none is),
+// eight bytes at a time.
+template <class Bytes>
+std::size_t SkipPlain(const Bytes& b, std::size_t i, Plain kind) {
+  for (;;) {
+    const std::string_view s = b.Span(i);
+    if (s.empty()) return std::min(i, b.size());
+    std::size_t k = 0;
+    for (std::uint64_t w; k + 8 <= s.size(); k += 8) {
+      std::memcpy(&w, s.data() + k, 8);
+      if (!word::AllPlain(w, kind)) break;
+    }
+    while (k < s.size() && IsPlainByte(static_cast<unsigned char>(s[k]), kind)) ++k;
+    if (k < s.size()) return i + k;
+    i += s.size();
+  }
+}
 
 template <class Bytes>
 bool HasBinaryPrefix(const Bytes& b) {
@@ -95,7 +141,10 @@ int DetectCodeIn(const Bytes& b) {
   int result = 0;
   std::size_t i = 0;
   const std::size_t n = b.size();
-  while ((result == 0 || result == 5) && i < n) DetectStep(b, result, i);
+  while ((result == 0 || result == 5) && i < n) {
+    i = SkipPlain(b, i, Plain::kScanPlain);
+    if (i < n) DetectStep(b, result, i);
+  }
   return result;
 }
 
@@ -109,9 +158,7 @@ bool StartsWith(const Bytes& b, std::string_view prefix) {
 
 template <class Bytes>
 std::size_t FirstHighByte(const Bytes& b) {
-  std::size_t i = 0;
-  while (i < b.size() && b(i) <= 0x7F) ++i;
-  return i;
+  return SkipPlain(b, 0, Plain::kAscii);
 }
 
 // The first-high-byte UTF-8 test; returns 0 (no), 12 (mark) or 13 (no mark).
@@ -167,16 +214,6 @@ bool WellFormedUtf8In(const Bytes& b, std::size_t from = 0) {
     i += len;
   }
   return multibyte;
-}
-
-template <class Bytes>
-int DetectTextCodeIn(const Bytes& b) {
-  if (b.size() > 2 && StartsWith(b, "\xFF\xFE")) return 10;
-  if (b.size() > 2 && StartsWith(b, "\xFE\xFF")) return 11;
-  const std::size_t high = FirstHighByte(b);
-  if (const int utf8 = Utf8TestAt(b, high)) return utf8;
-  if (high < b.size() && WellFormedUtf8In(b, high)) return 13;
-  return DetectCodeIn(b);
 }
 
 }  // namespace qv::detail

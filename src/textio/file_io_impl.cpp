@@ -3,22 +3,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace qv::detail {
-
-void Fd::Reset() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
 
 std::int64_t MtimeNs(const struct stat& st) {
   return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
-Fd OpenRegularForReading(const std::string& name, struct stat& st) {
-  Fd fd(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return Fd();
+UniqueFd OpenRegularForReading(const std::string& name, struct stat& st) {
+  UniqueFd fd(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return UniqueFd();
   ::fcntl(fd.get(), F_SETFL, 0);  // ordinary blocking reads from here on
   return fd;
 }
@@ -45,15 +41,16 @@ long long ReadAt(int fd, char* buf, std::size_t len, long long offset) {
   return static_cast<long long>(got);
 }
 
-bool ReadRest(int fd, std::string& out) {
+bool ReadRest(int fd, std::string& out, std::size_t limit) {
   char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+  while (out.size() < limit) {
+    const ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit - out.size()));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) return true;
     out.append(buf, static_cast<std::size_t>(n));
   }
+  return true;
 }
 
 }  // namespace qv::detail

@@ -55,13 +55,18 @@ bool RenameAside(const fs::path& file) {
   return !ec;
 }
 
-// One pass over the file in 8192-byte blocks.
-bool PlainPass(int fd, detail::RowSplitter& split) {
+// One pass over the file in 8192-byte blocks. A file that grows beyond the
+// bound while it is read is refused like one that was too large from the
+// start.
+bool PlainPass(int fd, detail::RowSplitter& split, const std::string& name) {
   char buf[kPlainBlock];
   for (long long offset = 0; !split.Ended();) {
     const long long n = detail::ReadAt(fd, buf, sizeof buf, offset);
     if (n < 0) return false;
     if (n == 0) break;
+    if (static_cast<std::size_t>(offset + n) > kMaxTextFileBytes) {
+      throw TextFileError(TooLargeMessage(name));
+    }
     split.Feed(std::string_view(buf, static_cast<std::size_t>(n)));
     offset += n;
   }
@@ -73,7 +78,7 @@ bool PlainPass(int fd, detail::RowSplitter& split) {
 
 TextFileCheck CheckTextFile(const std::string& name) {
   struct stat st;
-  const detail::Fd fd = detail::OpenRegularForReading(name, st);
+  const UniqueFd fd = detail::OpenRegularForReading(name, st);
   std::string head(kCheckBytes, '\0');
   const long long n = fd.ok() ? detail::ReadAt(fd.get(), head.data(), head.size(), 0) : -1;
   if (n < 0) return {false, CannotOpenMessage(name)};
@@ -119,16 +124,19 @@ bool MakeBackup(const std::string& name, const std::string& folder) {
 
 PlainReadResult ReadPlainFile(RowSink& sink, const std::string& name) {
   struct stat st;
-  const detail::Fd fd = detail::OpenRegularForReading(name, st);
+  const UniqueFd fd = detail::OpenRegularForReading(name, st);
   if (!fd.ok()) throw TextFileError(CannotOpenMessage(name));
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxTextFileBytes) {
+    throw TextFileError(TooLargeMessage(name));
+  }
   using Split = detail::RowSplitter;
   CountingSink counter;
   Split count(counter, Split::Nul::kDropped, true);
-  if (!PlainPass(fd.get(), count)) throw TextFileError(CannotOpenMessage(name));
+  if (!PlainPass(fd.get(), count, name)) throw TextFileError(CannotOpenMessage(name));
   sink.Clear();
   sink.Reserve(count.Rows(), counter.bytes);
   Split fill(sink, Split::Nul::kDropped, true);
-  if (!PlainPass(fd.get(), fill)) throw TextFileError(CannotOpenMessage(name));
+  if (!PlainPass(fd.get(), fill, name)) throw TextFileError(CannotOpenMessage(name));
   return {fill.Rows(), fill.NulsDropped(), detail::MtimeNs(st)};
 }
 

@@ -46,8 +46,9 @@ struct PlainReadResult {
 };
 // Reads the bytes into rows without any conversion, in two passes of
 // 8192-byte blocks (the first counts rows, the second fills them). CR LF, CR
-// and LF end a row; 0x1A ends the text; NUL bytes are dropped. Throws
-// TextFileError with CannotOpenMessage.
+// and LF end a row; 0x1A ends the text; NUL bytes are dropped (and counted).
+// Throws TextFileError with CannotOpenMessage, or with TooLargeMessage for a
+// file larger than kMaxTextFileBytes, before the sink is cleared.
 PlainReadResult ReadPlainFile(RowSink& sink, const std::string& name);
 // Writes the rows joined by CR LF, unconverted, as safely as WriteTextFile.
 WriteResult WritePlainFile(const RowSource& rows, const std::string& name,

@@ -12,6 +12,7 @@
 
 #include "codes.h"
 #include "rows.h"
+#include "unicode.h"
 
 namespace qv {
 
@@ -24,6 +25,14 @@ class TextFileError : public std::runtime_error {
 // "ファイル %s は開けません" and "ファイル %s を作成できません" for a name.
 std::string CannotOpenMessage(std::string_view name);
 std::string CannotCreateMessage(std::string_view name);
+
+// The largest file any reader takes (the detecting reader, the plain reader
+// and the editor's plain load alike): its text must fit the editor's 32-bit
+// byte offsets with room for a line break after every byte. A larger file is
+// refused before anything is read, with TooLargeMessage
+// ("ファイル %s は大きすぎて開けません").
+inline constexpr std::size_t kMaxTextFileBytes = std::size_t{512} << 20;
+std::string TooLargeMessage(std::string_view name);
 
 // The question put when Shift_JIS and EUC-JP cannot be told apart
 // (Yes reads Shift_JIS, No reads EUC-JP).
@@ -44,22 +53,33 @@ struct ReadResult {
   int lineEnd = leNone;       // first line end of the text
   std::size_t replaced = 0;   // characters that became "?" on the way in
   bool cutAtNul = false;      // a NUL ended the text early
+  // Unicode files: the character each shared code-page-932 code came from,
+  // to be handed to the save (WriteOptions::unicodeChoices), and how many
+  // characters were the other character of a code the text used both of.
+  UnicodeChoices unicodeChoices = {};
+  std::size_t mixedChoices = 0;
   std::int64_t mtimeNs = 0;   // file modification time (file reads only)
   std::size_t rows = 0;
 
   int TextCode() const { return TextCodeFromConverter(code); }
   int RetCode() const { return RetCodeFromLineEnd(lineEnd); }
-  // Characters a save would destroy without the user knowing.
-  std::size_t Lossy() const { return replaced + (cutAtNul ? 1 : 0); }
+  // Characters a save would destroy without the user knowing: those of the
+  // kept text that became "?", the minority characters of shared codes, and
+  // one for everything a NUL cut off.
+  std::size_t Lossy() const { return replaced + mixedChoices + (cutAtNul ? 1 : 0); }
 };
 
 // Reads from `fd`'s position to its end; replaces the sink's rows. Detection
-// and the question happen before the sink is cleared.
+// and the question happen before the sink is cleared. More than
+// kMaxTextFileBytes is refused with TextFileError (TooLargeMessage of
+// "input").
 ReadResult ReadText(RowSink& sink, int fd, const ReadOptions& options = {});
 // The same over bytes in memory.
 ReadResult ReadTextBytes(RowSink& sink, std::string_view bytes, const ReadOptions& options = {});
 // Opens `name` (others keep full access to it) and reads it. Throws
-// TextFileError with CannotOpenMessage when it cannot be opened or read.
+// TextFileError with CannotOpenMessage when it cannot be opened or read, and
+// with TooLargeMessage when it is larger than kMaxTextFileBytes (the sink is
+// then untouched).
 ReadResult ReadTextFile(RowSink& sink, const std::string& name, const ReadOptions& options = {});
 
 struct WriteOptions {
@@ -67,6 +87,9 @@ struct WriteOptions {
   int lineEnd = leCrlf;     // 1 to 3
   // Characters the document already lost when it was read (ReadResult::Lossy).
   std::size_t knownLossy = 0;
+  // For Unicode codes: the character to write for each shared code, as the
+  // document's file had it (ReadResult::unicodeChoices).
+  UnicodeChoices unicodeChoices = {};
   // Asked with the number of characters that would be lost (known ones plus
   // those this save cannot write in `code`); true writes anyway. Without it,
   // such a save is refused.
@@ -106,6 +129,7 @@ WriteResult WriteTextFile(const RowSource& rows, const std::string& name,
 ReadOptions DetectOptions(std::function<bool()> askSjis);
 ReadOptions OptionsForTextCode(int textCode);
 WriteOptions SaveOptions(int textCode, int retCode, std::size_t knownLossy,
-                         std::function<bool(std::size_t)> confirmLossy);
+                         std::function<bool(std::size_t)> confirmLossy,
+                         UnicodeChoices unicodeChoices = {});
 
 }  // namespace qv

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "detect_impl.h"
+#include "sjis_euc_judge.h"
 #include "file_io_impl.h"
 #include "jis.h"
 #include "row_splitter.h"
@@ -32,6 +32,7 @@ class MemoryInput {
   std::string_view Block(std::size_t offset, std::size_t len) const {
     return offset < s_.size() ? s_.substr(offset, len) : std::string_view();
   }
+  std::string_view Span(std::size_t k) const { return Block(k, s_.size()); }
 
  private:
   std::string_view s_;
@@ -52,6 +53,11 @@ class FileInput {
     if (offset >= size_) return {};
     Load(offset, len);
     return win_;
+  }
+  std::string_view Span(std::size_t k) const {
+    if (k >= size_) return {};
+    if (k < winAt_ || k >= winAt_ + win_.size()) Load(k);
+    return k - winAt_ < win_.size() ? std::string_view(win_).substr(k - winAt_) : std::string_view();
   }
 
  private:
@@ -112,10 +118,16 @@ class Decoder {
     std::size_t used;
     if (code_ == ccJis || code_ == ccEuc) {
       used = jis_.Convert(piece, last, out_);
+    } else if (code_ == ccUtf8 || code_ == ccUtf8N) {
+      // A NUL byte ends the text: what follows it is not decoded, so that
+      // its broken characters are not counted as lost ones of the text.
+      const std::size_t nul = piece.find('\0');
+      const bool cut = nul != std::string_view::npos;
+      const PieceResult r = Utf8ToCp932(cut ? piece.substr(0, nul + 1) : piece, last || cut, out_, &choices_);
+      used = cut ? piece.size() : r.consumed;
+      replaced_ += r.replaced;
     } else {
-      const PieceResult r = code_ == ccUtf8 || code_ == ccUtf8N
-                                ? Utf8ToCp932(piece, last, out_)
-                                : Utf16ToCp932(piece, code_ == ccUtf16Be, last, out_);
+      const PieceResult r = Utf16ToCp932(piece, code_ == ccUtf16Be, last, out_, &choices_);
       used = r.consumed;
       replaced_ += r.replaced;
       nulUnit_ = nulUnit_ || r.sawNul;
@@ -125,6 +137,7 @@ class Decoder {
   }
   std::size_t Replaced() const { return replaced_; }
   bool NulUnit() const { return nulUnit_; }
+  const UnicodeChoiceCounter& Choices() const { return choices_; }
 
  private:
   int code_;
@@ -133,6 +146,7 @@ class Decoder {
   std::string out_;
   std::size_t replaced_ = 0;
   bool nulUnit_ = false;
+  UnicodeChoiceCounter choices_;
 };
 
 // Decodes the bytes a previous piece left over together with the start of
@@ -195,21 +209,24 @@ ReadResult ReadFrom(RowSink& sink, const Input& in, const ReadOptions& options) 
   r.lineEnd = split.FirstLineEnd();
   r.replaced = dec.Replaced();
   r.cutAtNul = split.SawNul() || dec.NulUnit();
+  r.unicodeChoices = dec.Choices().Settle(&r.mixedChoices);
   r.rows = split.Rows();
   return r;
 }
 
-ReadResult ReadFd(RowSink& sink, int fd, const ReadOptions& options) {
+ReadResult ReadFd(RowSink& sink, int fd, const ReadOptions& options, std::string_view name) {
   struct stat st;
   const off_t pos = ::lseek(fd, 0, SEEK_CUR);
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && pos >= 0) {
     const std::size_t size = st.st_size > pos ? static_cast<std::size_t>(st.st_size - pos) : 0;
+    if (size > kMaxTextFileBytes) throw TextFileError(TooLargeMessage(name));
     ReadResult r = ReadFrom(sink, FileInput(fd, pos, size), options);
     ::lseek(fd, 0, SEEK_END);
     return r;
   }
   std::string all;  // a pipe or the like: it can only be read once
-  if (!detail::ReadRest(fd, all)) throw ReadFailed{};
+  if (!detail::ReadRest(fd, all, kMaxTextFileBytes + 1)) throw ReadFailed{};
+  if (all.size() > kMaxTextFileBytes) throw TextFileError(TooLargeMessage(name));
   return ReadFrom(sink, MemoryInput(all), options);
 }
 
@@ -223,13 +240,17 @@ std::string CannotCreateMessage(std::string_view name) {
   return "ファイル " + std::string(name) + " を作成できません";
 }
 
+std::string TooLargeMessage(std::string_view name) {
+  return "ファイル " + std::string(name) + " は大きすぎて開けません";
+}
+
 ReadResult ReadTextBytes(RowSink& sink, std::string_view bytes, const ReadOptions& options) {
   return ReadFrom(sink, MemoryInput(bytes), options);
 }
 
 ReadResult ReadText(RowSink& sink, int fd, const ReadOptions& options) {
   try {
-    return ReadFd(sink, fd, options);
+    return ReadFd(sink, fd, options, "input");
   } catch (const ReadFailed&) {
     throw TextFileError(std::string("read error: ") + std::strerror(errno));
   }
@@ -237,10 +258,10 @@ ReadResult ReadText(RowSink& sink, int fd, const ReadOptions& options) {
 
 ReadResult ReadTextFile(RowSink& sink, const std::string& name, const ReadOptions& options) {
   struct stat st;
-  const detail::Fd fd = detail::OpenRegularForReading(name, st);
+  const UniqueFd fd = detail::OpenRegularForReading(name, st);
   if (!fd.ok()) throw TextFileError(CannotOpenMessage(name));
   try {
-    ReadResult r = ReadFd(sink, fd.get(), options);
+    ReadResult r = ReadFd(sink, fd.get(), options, name);
     r.mtimeNs = detail::MtimeNs(st);
     return r;
   } catch (const ReadFailed&) {

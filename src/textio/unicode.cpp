@@ -2,7 +2,9 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -20,6 +22,7 @@ constexpr unsigned kReplacement = '?';
 struct Cp932Tables {
   std::array<std::uint16_t, 0x10000> toUnicode;  // index: byte, or lead << 8 | trail
   std::array<std::uint16_t, 0x10000> fromUnicode;  // value: byte, or lead << 8 | trail
+  std::bitset<0x10000> shared;  // codes that more than one character maps to
   Cp932Tables() {
     toUnicode.fill(kNone);
     fromUnicode.fill(kNone);
@@ -82,6 +85,10 @@ std::unique_ptr<Cp932Tables> BuildTables() {
   for (unsigned u = 0; u < 0x10000; ++u) {
     if (u < 0xD800 || u > 0xDFFF) FillFromUnicode(*t, enc, u);
   }
+  for (unsigned u = 0; u < 0x10000; ++u) {
+    const std::uint16_t code = t->fromUnicode[u];
+    if (code != kNone && t->toUnicode[code] != u) t->shared.set(code);
+  }
   return t;
 }
 
@@ -101,12 +108,15 @@ constexpr std::size_t kSlice = 16384;  // input bytes per output reservation
 inline void Put(char*& p, unsigned c) { *p++ = static_cast<char>(c); }
 
 // Appends a Unicode scalar as code page 932; returns 1 when it became "?".
-inline std::size_t PutCp932(const Cp932Tables& t, unsigned long u, char*& p) {
+// Characters of shared codes are counted in `choices` when it is given.
+inline std::size_t PutCp932(const Cp932Tables& t, unsigned long u, char*& p,
+                            UnicodeChoiceCounter* choices) {
   const std::uint16_t code = u < 0x10000 ? t.fromUnicode[u] : kNone;
   if (code == kNone) {
     Put(p, kReplacement);
     return 1;
   }
+  if (choices && t.shared[code]) choices->Count(code, u);
   if (code > 0xFF) Put(p, code >> 8);
   Put(p, code & 0xFF);
   return 0;
@@ -186,8 +196,10 @@ inline long Cp932At(const Cp932Tables& t, std::string_view s, std::size_t i, std
 // Walks code-page-932 text; `emit(p, scalar)` writes one character of at
 // most `maxOut` bytes.
 template <class Emit>
-PieceResult FromCp932(std::string_view s, bool last, ByteWriter& w, std::size_t maxOut, Emit emit) {
+PieceResult FromCp932(std::string_view s, bool last, ByteWriter& w, std::size_t maxOut, Emit emit,
+                      const UnicodeChoices* choices = nullptr) {
   const Cp932Tables& t = Tables();
+  const bool remap = choices && !choices->empty();
   PieceResult r;
   std::size_t i = 0;
   while (i < s.size()) {
@@ -197,13 +209,17 @@ PieceResult FromCp932(std::string_view s, bool last, ByteWriter& w, std::size_t 
     for (; i < sliceEnd; ++i) {
       const unsigned c = Byte(s, i);
       if (c < 0x80) {
-        emit(p, c);
+        emit(p, remap && t.shared[c] ? static_cast<unsigned>(choices->ScalarFor(c, c)) : c);
         continue;
       }
       if (!last && i + 1 == s.size() && IsLeadByte(static_cast<unsigned char>(c))) break;
       std::size_t len;
-      const long u = Cp932At(t, s, i, len);
+      long u = Cp932At(t, s, i, len);
       if (u < 0) ++r.replaced;
+      const unsigned code = len == 2 ? c << 8 | Byte(s, i + 1) : c;
+      if (remap && u >= 0 && t.shared[code]) {
+        u = static_cast<long>(choices->ScalarFor(code, static_cast<unsigned long>(u)));
+      }
       emit(p, u < 0 ? kReplacement : static_cast<unsigned>(u));
       i += len - 1;
     }
@@ -217,6 +233,11 @@ PieceResult FromCp932(std::string_view s, bool last, ByteWriter& w, std::size_t 
 }  // namespace
 
 PieceResult Utf16ToCp932(std::string_view s, bool bigEndian, bool last, std::string& out) {
+  return Utf16ToCp932(s, bigEndian, last, out, nullptr);
+}
+
+PieceResult Utf16ToCp932(std::string_view s, bool bigEndian, bool last, std::string& out,
+                         UnicodeChoiceCounter* choices) {
   const Cp932Tables& t = Tables();
   ByteWriter w(out, s.size());
   PieceResult r;
@@ -226,6 +247,7 @@ PieceResult Utf16ToCp932(std::string_view s, bool bigEndian, bool last, std::str
   for (; i + 1 < s.size(); i += 2) {
     const unsigned u = Unit(s, i, bigEndian);
     if (u - 1 < 0x7F) {  // ASCII other than NUL
+      if (choices && t.shared[u]) choices->Count(u, u);
       Put(p, u);
       continue;
     }
@@ -242,7 +264,7 @@ PieceResult Utf16ToCp932(std::string_view s, bool bigEndian, bool last, std::str
       ++r.replaced;
       continue;
     }
-    r.replaced += PutCp932(t, u, p);
+    r.replaced += PutCp932(t, u, p, choices);
   }
   if (last && !r.sawNul && i < s.size()) {  // an odd byte at the end
     Put(p, kReplacement);
@@ -255,14 +277,15 @@ PieceResult Utf16ToCp932(std::string_view s, bool bigEndian, bool last, std::str
 }
 
 // One character of UTF-8 at i that is not ASCII; advances i.
-inline std::size_t Utf8Char(const Cp932Tables& t, std::string_view s, std::size_t& i, char*& p) {
+inline std::size_t Utf8Char(const Cp932Tables& t, std::string_view s, std::size_t& i, char*& p,
+                            UnicodeChoiceCounter* choices) {
   const unsigned c = Byte(s, i);
   if (c >= 0xE0 && c <= 0xEF && i + 2 < s.size()) {  // the common case: a whole BMP character
     const unsigned d = Byte(s, i + 1), e = Byte(s, i + 2);
     const unsigned u = (c & 0x0F) << 12 | (d & 0x3F) << 6 | (e & 0x3F);
     if ((d & 0xC0) == 0x80 && (e & 0xC0) == 0x80 && u >= 0x800 && (u < 0xD800 || u > 0xDFFF)) {
       i += 3;
-      return PutCp932(t, u, p);
+      return PutCp932(t, u, p, choices);
     }
   }
   const std::size_t len = Utf8LeadLength(c);
@@ -273,10 +296,15 @@ inline std::size_t Utf8Char(const Cp932Tables& t, std::string_view s, std::size_
     return 1;
   }
   i += len;
-  return PutCp932(t, static_cast<unsigned long>(u), p);
+  return PutCp932(t, static_cast<unsigned long>(u), p, choices);
 }
 
 PieceResult Utf8ToCp932(std::string_view s, bool last, std::string& out) {
+  return Utf8ToCp932(s, last, out, nullptr);
+}
+
+PieceResult Utf8ToCp932(std::string_view s, bool last, std::string& out,
+                        UnicodeChoiceCounter* choices) {
   const Cp932Tables& t = Tables();
   ByteWriter w(out, s.size());
   PieceResult r;
@@ -286,13 +314,14 @@ PieceResult Utf8ToCp932(std::string_view s, bool last, std::string& out) {
   while (i < s.size()) {
     const unsigned c = Byte(s, i);
     if (c < 0x80) {
+      if (choices && t.shared[c]) choices->Count(c, c);
       Put(p, c);
       ++i;
       continue;
     }
     const std::size_t len = Utf8LeadLength(c);
     if (!last && len > 0 && CutByEnd(s, i, len)) break;
-    r.replaced += Utf8Char(t, s, i, p);
+    r.replaced += Utf8Char(t, s, i, p, choices);
   }
   w.SetCursor(p);
   r.consumed = i;
@@ -310,6 +339,67 @@ PieceResult Cp932ToUtf16(std::string_view text, bool bigEndian, bool last, std::
 PieceResult Cp932ToUtf8(std::string_view text, bool last, std::string& out) {
   ByteWriter w(out, text.size() + text.size() / 2);
   return FromCp932(text, last, w, 3, [](char*& p, unsigned u) { PutUtf8(u, p); });
+}
+
+PieceResult Cp932ToUtf16(std::string_view text, bool bigEndian, bool last, std::string& out,
+                         const UnicodeChoices& choices) {
+  ByteWriter w(out, 2 * text.size());
+  return FromCp932(
+      text, last, w, 2, [bigEndian](char*& p, unsigned u) { PutUtf16(u, bigEndian, p); }, &choices);
+}
+
+PieceResult Cp932ToUtf8(std::string_view text, bool last, std::string& out,
+                        const UnicodeChoices& choices) {
+  // A character below U+0080 may become one of up to three bytes (U+00A5).
+  ByteWriter w(out, 2 * text.size());
+  return FromCp932(text, last, w, 3, [](char*& p, unsigned u) { PutUtf8(u, p); }, &choices);
+}
+
+bool IsSharedCp932Code(unsigned code) { return code <= 0xFFFF && Tables().shared[code]; }
+
+unsigned long UnicodeChoices::ScalarFor(unsigned code, unsigned long usual) const {
+  for (const Choice& c : chosen) {
+    if (c.code == code) return c.scalar;
+  }
+  return usual;
+}
+
+void UnicodeChoiceCounter::Count(unsigned code, unsigned long scalar, std::size_t times) {
+  for (Seen& s : seen_) {
+    if (s.code == code && s.scalar == scalar) {
+      s.count += times;
+      return;
+    }
+  }
+  seen_.push_back({static_cast<std::uint16_t>(code), static_cast<std::uint32_t>(scalar), times});
+}
+
+UnicodeChoices UnicodeChoiceCounter::Settle(std::size_t* minority) const {
+  UnicodeChoices out;
+  std::size_t lost = 0;
+  std::vector<std::uint16_t> done;
+  for (const Seen& s : seen_) {
+    if (std::find(done.begin(), done.end(), s.code) != done.end()) continue;
+    done.push_back(s.code);
+    const long usual = Cp932CodeToUnicode(s.code);
+    std::size_t total = 0, best = 0;
+    unsigned long bestScalar = static_cast<unsigned long>(usual);
+    for (const Seen& o : seen_) {
+      if (o.code != s.code) continue;
+      total += o.count;
+      const bool usualOne = static_cast<long>(o.scalar) == usual;
+      if (o.count > best || (o.count == best && usualOne)) {
+        best = o.count;
+        bestScalar = o.scalar;
+      }
+    }
+    lost += total - best;
+    if (static_cast<long>(bestScalar) != usual) {
+      out.chosen.push_back({s.code, static_cast<std::uint32_t>(bestScalar)});
+    }
+  }
+  if (minority) *minority = lost;
+  return out;
 }
 
 std::string Utf8ToCp932(std::string_view utf8, std::size_t* replaced) {

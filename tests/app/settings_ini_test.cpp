@@ -22,6 +22,26 @@ TEST(IniFileTest, KeepsOrderUntouchedKeysAndOddLinesOnRewrite) {
   EXPECT_EQ(ini.KeyNames("a"), (std::vector<std::string>{"x", "y"}));
 }
 
+// The writer keeps the layout it does not own: a comment after "]", blanks
+// around a header and around a key, also on the keys it changes.
+TEST(IniFileTest, RewriteKeepsHeaderCommentsAndBlanksAroundKeys) {
+  TIniFile ini;
+  ini.Parse("[Editor] ; written by hand\n  Width = 80\n\tTabs\t=4\nplain=1\n [Other]  \nk=v\n");
+  ini.WriteInt("Editor", "Width", 100);
+  ini.WriteInt("Editor", "tabs", 8);
+  ini.WriteInt("Editor", "added", 1);
+  EXPECT_EQ(ini.Text(),
+            "[Editor] ; written by hand\n  Width =100\n\tTabs\t=8\nplain=1\nadded=1\n"
+            " [Other]  \nk=v\n");
+  int width = 0;
+  ini.ReadInt("editor", "WIDTH", width);
+  EXPECT_EQ(width, 100);
+  // A section erased and written again is the writer's own: plain layout.
+  ini.EraseSection("Editor");
+  ini.WriteInt("Editor", "Width", 1);
+  EXPECT_EQ(ini.Text(), " [Other]  \nk=v\n[Editor]\nWidth=1\n");
+}
+
 TEST(IniFileTest, ReadsTakeTheCurrentValueAsDefault) {
   TIniFile ini;
   ini.Parse("[S]\nnum=12\nbad=1x\nflag=0\nnotbool=yes\ncol=$000000FF\nbadcol=red\nempty=\n");

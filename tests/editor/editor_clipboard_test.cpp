@@ -92,6 +92,46 @@ TEST_F(ClipboardTest, PastingCharactersCodePage932CannotHoldTellsTheUser) {
   EXPECT_EQ(window.Unconvertible, 1);
 }
 
+// A NUL byte in pasted or inserted text is shown as kNulStandIn on every
+// path; no character after it and no line is lost.
+TEST_F(ClipboardTest, NulInPastedTextLosesNothing) {
+  const std::string kStart = "0000\r\n1111\r\n2222\r\n3333";
+  struct Case {
+    const char* name;
+    bool box;
+    bool viaClipboard;
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {"box paste", true, false, std::string("AB\0C\r\nDE", 8),
+       "0AB?C000\r\n1DE111\r\n2222\r\n3333"},
+      {"box paste from the clipboard", true, true, std::string("AB\0C\r\nDE", 8),
+       "0AB?C000\r\n1DE111\r\n2222\r\n3333"},
+      {"insert with a break before the NUL", false, false, std::string("x\r\n\0y\r\nz", 8),
+       "0x\r\n?y\r\nz000\r\n1111\r\n2222\r\n3333"},
+      {"paste of running text", false, true, std::string("\0\0\r\n", 4),
+       "0??\r\n000\r\n1111\r\n2222\r\n3333"},
+  };
+  for (const Case& c : cases) {
+    SetText(kStart);
+    ed.SetRowCol(0, 1);
+    if (c.viaClipboard) {
+      window.Clipboard = {};
+      window.Clipboard.HasText = true;
+      window.Clipboard.Box = c.box;
+      window.Clipboard.Text = c.text;
+      ed.PasteFromClipboard();
+    } else if (c.box) {
+      ed.BoxPaste(c.text);
+    } else {
+      ed.InsertText(c.text);
+    }
+    EXPECT_EQ(Text(), c.expected) << c.name;
+    ed.Undo();
+    EXPECT_EQ(Text(), kStart) << c.name;
+  }
+}
+
 TEST_F(ClipboardTest, BoxIndentationCommands) {
   struct Case {
     void (TEditor::*command)();

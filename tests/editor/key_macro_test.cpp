@@ -85,6 +85,24 @@ TEST(KeyMacro, SaveAndReadBack) {
   EXPECT_EQ(other.State(), TKeyMacro::kmsReady);
 }
 
+TEST(KeyMacro, ACodeThatIsNoDoubleByteCharacterIsWrittenAsANumber) {
+  // 0x0A1B would put a line break into the record's comment.
+  TKeyMacro m;
+  FakeControl c;
+  m.SetControl(&c);
+  m.StartRecord();
+  Type(m, Key(kCnChar, 0x0A1B));
+  Type(m, Key(kWmImeChar, 0x1B0D));
+  m.StopRecord();
+  std::stringstream file;
+  m.WriteRecords(file);
+  EXPECT_NE(file.str().find("// #2587"), std::string::npos) << file.str();
+  const TKeyMacroDataList saved = m.Records();
+  TKeyMacro other;
+  ASSERT_TRUE(other.ReadRecords(file));
+  EXPECT_EQ(other.Records(), saved);
+}
+
 TEST(KeyMacro, ReadingNeedsSixIntegersOnEveryLine) {
   struct Case {
     const char* text;

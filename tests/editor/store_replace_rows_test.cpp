@@ -2,9 +2,11 @@
 // and the change notification the views receive.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <system_error>
 
 #include "store_fakes.h"
 
@@ -195,6 +197,36 @@ TEST(StoreMarks, ImageBarCellRepaintsOnlyWhenVisibleAndChanged) {
   EXPECT_EQ(f.store->RowMarks(0), 1);
 }
 
+// ReplaceRows decides from the whole text whether it joins the next line, so
+// the rows it cuts must hold the whole text too: a NUL byte is shown as
+// kNulStandIn and never ends the text early.
+TEST(StoreReplaceRows, NulInTheTextLosesNoLine) {
+  const std::string kFour = "one\r\ntwo\r\nthree\r\nfour";
+  struct Case {
+    const char* name;
+    int firstRow, rowCount;
+    std::string text;
+    Rows expected;
+  } cases[] = {
+      {"break before the NUL", 1, 1, std::string("two\r\n\0x", 7),
+       {"one|c", "two|c", "?xthree|c", "four|e"}},
+      {"NUL at the end joins the next line", 1, 1, std::string("TWO\0", 4),
+       {"one|c", "TWO?three|c", "four|e"}},
+      {"NUL before the final break", 3, 1, std::string("\0\r\n", 3),
+       {"one|c", "two|c", "three|c", "?|c"}},
+      {"inserted lines", 0, 0, std::string("a\0\r\n\0b\r\n", 8),
+       {"a?|c", "?b|c", "one|c", "two|c", "three|c", "four|e"}},
+  };
+  for (const Case& c : cases) {
+    StoreFixture f;
+    f.store->LoadText(kFour);
+    f.store->ReplaceRows(c.firstRow, c.rowCount, c.text);
+    EXPECT_EQ(f.Rows(), c.expected) << c.name;
+    f.store->Undo();
+    EXPECT_EQ(f.store->AllText(), kFour) << c.name;
+  }
+}
+
 // --- Loading -----------------------------------------------------------------
 
 TEST(StoreLoad, TextCutsAtEveryBreakAndMarksTheLastRow) {
@@ -207,7 +239,7 @@ TEST(StoreLoad, TextCutsAtEveryBreakAndMarksTheLastRow) {
       {"a\r\nb\r\n", {"a|c", "b|c"}},
       {"x\ry\nz", {"x|c", "y|c", "z|e"}},
       {"\r\n\r\n", {"|c", "|c"}},
-      {std::string("ab\0cd", 5), {"ab|e"}},
+      {std::string("ab\0cd", 5), {"ab?cd|e"}},
       {"", {}},
   };
   for (const Case& c : cases) {
@@ -246,12 +278,14 @@ TEST(StoreLoad, FileStopsAtEofByteAndJoinsCrLfAcrossBlocks) {
       {"\x1a" "abc", {}},
       {longRow + "\r\nb", {longRow + "|c", "b|e"}},
       {"t\r\n", {"t|c"}},
-      {std::string("a\0b\r\n", 5), {std::string("a\0b|c", 5)}},  // NUL is kept
+      {std::string("a\0b\r\n\0", 6), {"ab|c"}},  // NUL is left out, and counted
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     StoreFixture f;
-    f.store->LoadFromFile(WriteTemp("store_load_" + std::to_string(i), cases[i].bytes));
+    const PlainReadResult r =
+        f.store->LoadFromFile(WriteTemp("store_load_" + std::to_string(i), cases[i].bytes));
     EXPECT_EQ(f.Rows(), cases[i].rows) << i;
+    EXPECT_EQ(r.nulsDropped, std::count(cases[i].bytes.begin(), cases[i].bytes.end(), '\0')) << i;
     EXPECT_GE(f.view.refreshes, 1);
   }
 }
@@ -259,8 +293,28 @@ TEST(StoreLoad, FileStopsAtEofByteAndJoinsCrLfAcrossBlocks) {
 TEST(StoreLoad, MissingFileThrowsAndKeepsTheText) {
   StoreFixture f;
   f.store->LoadText("keep\r\n");
-  EXPECT_THROW(f.store->LoadFromFile(::testing::TempDir() + "no/such/file"), std::system_error);
+  EXPECT_THROW(f.store->LoadFromFile(::testing::TempDir() + "no/such/file"), TextFileError);
   EXPECT_EQ(f.Rows(), (Rows{"keep|c"}));
+}
+
+// The plain load has the detecting reader's bound: a file too large to hold
+// (here a sparse one, mostly NUL) is refused at once, with the same message,
+// and the text stays.
+TEST(StoreLoad, FileLargerThanTheBoundIsRefusedAndKeepsTheText) {
+  StoreFixture f;
+  f.store->LoadText("keep\r\n");
+  const std::string path = WriteTemp("store_load_huge", "x\r\n");
+  ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(kMaxTextFileBytes) + 1), 0);
+  try {
+    f.store->LoadFromFile(path);
+    ADD_FAILURE() << "a file beyond the bound was read";
+  } catch (const TextFileError& e) {
+    EXPECT_EQ(std::string(e.what()), TooLargeMessage(path));
+  }
+  VectorRows detected;
+  EXPECT_THROW(ReadTextFile(detected, path), TextFileError);
+  EXPECT_EQ(f.Rows(), (Rows{"keep|c"}));
+  std::remove(path.c_str());
 }
 
 TEST(StoreClear, EmptiesRowsUndoAndPutsCaretsAtOrigin) {

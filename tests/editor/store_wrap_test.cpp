@@ -135,12 +135,13 @@ TEST(StoreWrapDisplay, TabsExpandAsInTheWrapMap) {
   EXPECT_EQ(WrapDisplayWidth("\t" + kKanji, s), 10);
 }
 
-TEST(StoreSplit, SplitsLinesWithoutWrapAndStopsAtNul) {
+TEST(StoreSplit, SplitsLinesWithoutWrapAndShowsNul) {
   TWrapSettings s;
-  const auto rows = SplitIntoRows(std::string("a\r\nb\rc\n\nd\0e", 11), s);
-  ASSERT_EQ(rows.size(), 5u);
+  const auto rows = SplitIntoRows(std::string("a\r\nb\rc\n\nd\0e\r\n\0", 14), s);
+  ASSERT_EQ(rows.size(), 6u);
   EXPECT_EQ(rows[3].Text, "");
-  EXPECT_EQ(rows[4].Text, "d");
+  EXPECT_EQ(rows[4].Text, "d?e");
+  EXPECT_EQ(rows[5].Text, "?");
   EXPECT_TRUE(SplitIntoRows("", s).empty());
   EXPECT_EQ(SplitIntoRows("x\r\n", s).size(), 1u);
 }

@@ -51,6 +51,27 @@ TEST(CheckTextFile, MarksNulsAndUnreadableFiles) {
   EXPECT_THROW(ReadPlainFile(rows, "/dev/zero"), TextFileError);
 }
 
+// Both readers refuse a file too large to hold, with one message, before
+// the rows are touched (a sparse file costs no disk space here).
+TEST(ReadersBound, FileLargerThanTheBoundIsRefused) {
+  TempDir dir;
+  const std::string name = dir / "huge.txt";
+  WriteFile(name, "x");
+  ASSERT_EQ(::truncate(name.c_str(), static_cast<off_t>(kMaxTextFileBytes) + 1), 0);
+  const std::string expected = "ファイル " + name + " は大きすぎて開けません";
+  for (const bool plain : {true, false}) {
+    VectorRows rows;
+    rows.rows = {{"kept", reEof}};
+    try {
+      plain ? static_cast<void>(ReadPlainFile(rows, name)) : static_cast<void>(ReadTextFile(rows, name));
+      ADD_FAILURE() << (plain ? "plain" : "detecting") << " reader took the file";
+    } catch (const TextFileError& e) {
+      EXPECT_EQ(std::string(e.what()), expected) << plain;
+    }
+    EXPECT_EQ(rows.rows.size(), 1u) << plain;
+  }
+}
+
 TEST(TrueFileName, AbsoluteNormalisedCaseKept) {
   EXPECT_EQ(TrueFileName("/a/./B/../C.txt"), "/a/C.txt");
   EXPECT_EQ(TrueFileName("/a/b/"), "/a/b");

@@ -1,6 +1,9 @@
 // A folder for one test, removed afterwards.
 #pragma once
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +39,24 @@ inline void WriteFile(const std::string& name, std::string_view bytes) {
 inline std::string ReadFile(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs `body` without the power to override file permissions, so that a
+// folder without write permission really refuses new files: as the test's
+// own user, or, when the tests run as root, in a child process that drops to
+// the user "nobody" (the files it must reach need permissions for others
+// then). Returns what `body` returned.
+template <class Body>
+bool AsUnprivileged(Body body) {
+  if (::geteuid() != 0) return body();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 && body();
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
 }
 
 }  // namespace qv::test

@@ -105,6 +105,33 @@ TEST(ReadText, NulEndsTheTextAndIsReported) {
   EXPECT_TRUE(r.cutAtNul);
 }
 
+// The count of lost characters covers only the text that was kept: broken
+// characters behind the NUL that ends a text are not part of it.
+TEST(ReadText, LostCharactersAreCountedOnlyInTheKeptText) {
+  const std::string a = "\xE3\x81\x82";  // UTF-8 hiragana A: the text is UTF-8
+  const std::string junk(10, '\xFF');     // ten broken characters
+  const std::string nul(1, '\0');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::size_t replaced;
+    std::size_t lossy;
+  } cases[] = {
+      {"broken bytes after the NUL", a + nul + junk, 0, 1},
+      {"broken bytes before the NUL", a + junk + nul + "x", 10, 11},
+      {"NUL cutting a sequence", a + "\xE3\x81" + nul + junk, 2, 3},
+      {"NUL far into a large text", a + std::string(3u << 20, 'b') + nul + junk, 0, 1},
+      {"no NUL", a + junk, 10, 10},
+  };
+  for (const Case& c : cases) {
+    ReadResult r;
+    Read(c.bytes, {}, &r);
+    EXPECT_EQ(r.code, ccUtf8N) << c.name;
+    EXPECT_EQ(r.replaced, c.replaced) << c.name;
+    EXPECT_EQ(r.Lossy(), c.lossy) << c.name;
+  }
+}
+
 TEST(ReadText, EofMarkIsAnOrdinaryCharacter) {
   EXPECT_EQ(Read("a\x1A" "b").rows, Rows({{"a\x1A" "b", reEof}}).rows);
 }
@@ -274,16 +301,49 @@ TEST(WriteTextFile, LossySavesNeedConfirmation) {
   EXPECT_FALSE(std::filesystem::exists(dir / "x.txt"));
 }
 
-TEST(WriteTextFile, InPlaceWhenTheFolderTakesNoNewFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
+// A folder that takes no new file, with the file itself writable.
+struct ClosedFolder {
   TempDir dir;
-  const std::string name = dir / "doc.txt";
-  WriteFile(name, "old");
-  ::chmod(dir.path().c_str(), 0555);
-  const WriteResult w = WriteTextFile(Rows({{"new", reEof}}), name);
-  ::chmod(dir.path().c_str(), 0755);
-  EXPECT_TRUE(w.written);
-  EXPECT_EQ(ReadFile(name), "new");
+  std::string name = dir / "doc.txt";
+  explicit ClosedFolder(std::string_view old) {
+    WriteFile(name, old);
+    ::chmod(name.c_str(), 0666);
+    ::chmod(dir.path().c_str(), 0555);
+  }
+  ~ClosedFolder() { ::chmod(dir.path().c_str(), 0755); }
+};
+
+TEST(WriteTextFile, InPlaceWhenTheFolderTakesNoNewFile) {
+  ClosedFolder folder("old text, longer than the new");
+  EXPECT_TRUE(test::AsUnprivileged([&] {
+    return WriteTextFile(Rows({{"new", reEof}}), folder.name).written;
+  }));
+  EXPECT_EQ(ReadFile(folder.name), "new");
+}
+
+// Saving in place on a full disk: the old bytes stay until the new ones are
+// written whole, so a failed save leaves the file as it was.
+TEST(WriteTextFile, FailedInPlaceSaveKeepsTheOldFile) {
+  ClosedFolder folder("precious");
+  VectorRows big;
+  big.rows.assign(2000, {std::string(100, 'x'), reCrlf});
+  EXPECT_TRUE(test::AsUnprivileged([&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 4096;  // writing beyond 4 KB fails as on a full disk
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    bool refused = false;
+    try {
+      WriteTextFile(big, folder.name);
+    } catch (const TextFileError& e) {
+      refused = std::string(e.what()) == CannotCreateMessage(folder.name);
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    return refused;
+  }));
+  EXPECT_EQ(ReadFile(folder.name), "precious");
 }
 
 // Detection reads a file through a moving window: decisive bytes far into a
@@ -299,6 +359,7 @@ TEST(ReadTextFile, DetectsFromBytesDeepInALargeFile) {
   } cases[] = {
       {"sjis", "\x82\xA0", ccSjis, "\x82\xA0"},
       {"euc", "\xA4\xA2\xB0\xF5", ccEuc, "\x82\xA0\x88\xF3"},
+      {"euc the scan leaves open", "\xA5\xEB\xA1\xBC\xA5\xEB", ccEuc, "\x83\x8B\x81\x5B\x83\x8B"},
       {"utf-8 two-byte first", "\xC3\x97\xE3\x81\x82", ccUtf8N, "\x81\x7E\x82\xA0"},
       {"jis", "\x1B$B$\"\x1B(B", ccJis, "\x82\xA0"},
   };
@@ -325,9 +386,11 @@ TEST(EditorOperations, LoadWithCodeAndSaveWithCodeAreOneCallEach) {
   EXPECT_EQ(given.TextCode(), tcEuc);
   EXPECT_EQ(given.RetCode(), leLf);
   EXPECT_EQ(given.mtimeNs, w.mtimeNs);
-  bool asked = false;  // every high byte here fits both codes: the user is asked
+  // Every high byte here fits both codes; the second look at the two
+  // readings settles it without asking.
+  bool asked = false;
   const ReadResult found = ReadTextFile(back, name, DetectOptions([&] { return !(asked = true); }));
-  EXPECT_TRUE(asked);
+  EXPECT_FALSE(asked);
   EXPECT_EQ(found.TextCode(), tcEuc);
   EXPECT_EQ(back.rows, doc.rows);
 }

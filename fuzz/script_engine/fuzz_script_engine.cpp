@@ -1,0 +1,38 @@
+// libFuzzer target for the whole script engine: compiles the input as a
+// macro and runs it with a statement limit, a small memory budget and input
+// always at hand. Any crash, sanitizer report or escaping C++ exception is a
+// finding; script errors are ordinary results.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "script/engine.h"
+#include "script/limits.h"
+
+namespace {
+
+// Statements one input may run; keeps endless loops short.
+constexpr int kStepLimit = 20000;
+
+// Runs before the input: waiting would only slow the fuzzer down.
+constexpr char kPrelude[] = "sleep = function (ms) { return ms; };\n";
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  qv::TJSetMemoryBudget(uint64_t{64} << 20);
+  qv::TJEngine engine;
+  int steps = 0;
+  auto& hooks = engine.hooks();
+  hooks.onStep = [&steps](bool& abort) { abort = ++steps > kStepLimit; };
+  hooks.onStdin = [](int, bool, std::string& text) {
+    text = "input";
+    return true;
+  };
+  hooks.onStdout = [](std::string_view) {};
+  hooks.onStderr = [](std::string_view) {};
+  std::string text(kPrelude);
+  text.append(reinterpret_cast<const char*>(data), size);
+  if (engine.Compile(text)) engine.Run();
+  return 0;
+}
