@@ -55,33 +55,33 @@ std::vector<TCommandInfo> MakeTable() {
   t.push_back(Cmd("EditCut", "切り取り(&T)", "Ctrl+X", cgEdit, crCut));
   t.push_back(Cmd("EditCopy", "コピー(&C)", "Ctrl+C", cgEdit, crCopy));
   t.push_back(Cmd("EditPaste", "貼り付け(&P)", "Ctrl+V", cgEdit, crPaste));
-  t.push_back(Cmd("EditCopyQuote", "引用符付きコピー(&I)", "", cgEdit, crCopy, kLater));
-  t.push_back(Cmd("EditPasteQuote", "引用符付き貼り付け(&Q)", "", cgEdit, crPaste, kLater));
-  t.push_back(Cmd("EditCopyFileName", "ファイル名をコピー(&F)", "", cgEdit, crDocument, kLater));
+  t.push_back(Cmd("EditCopyQuote", "引用符付きコピー(&I)", "", cgEdit, crCopy));
+  t.push_back(Cmd("EditPasteQuote", "引用符付き貼り付け(&Q)", "", cgEdit, crPaste));
+  t.push_back(Cmd("EditCopyFileName", "ファイル名をコピー(&F)", "", cgEdit, crDocument));
   t.push_back(Cmd("EditDelete", "削除(&D)", "", cgEdit, crCut));
   t.push_back(Cmd("EditSelectAll", "すべて選択(&A)", "Ctrl+A", cgEdit, crEditor));
   t.push_back(Cmd("EditBoxMode", "矩形選択(&B)", "", cgEdit, crEditor, true, true));
-  t.push_back(Cmd("EditFormatIndent", "インデント(&I)", "", cgEdit, crWritable, kLater));
-  t.push_back(Cmd("EditFormatUnIndent", "アンインデント(&J)", "", cgEdit, crWritable, kLater));
-  t.push_back(Cmd("EditFormatCommentOut", "コメントアウト(&K)", "", cgEdit, crWritable, kLater));
-  t.push_back(Cmd("EditFormatUnCommentOut", "アンコメントアウト(&V)", "", cgEdit, crWritable, kLater));
-  t.push_back(Cmd("EditFormatTrim", "トリム・左右(&T)", "", cgEdit, crWritable, kLater));
-  t.push_back(Cmd("EditFormatTrimLeft", "トリム・左(&L)", "", cgEdit, crWritable, kLater));
-  t.push_back(Cmd("EditFormatTrimRight", "トリム・右(&R)", "", cgEdit, crWritable, kLater));
+  t.push_back(Cmd("EditFormatIndent", "インデント(&I)", "", cgEdit, crWritable));
+  t.push_back(Cmd("EditFormatUnIndent", "アンインデント(&J)", "", cgEdit, crWritable));
+  t.push_back(Cmd("EditFormatCommentOut", "コメントアウト(&K)", "", cgEdit, crWritable));
+  t.push_back(Cmd("EditFormatUnCommentOut", "アンコメントアウト(&V)", "", cgEdit, crWritable));
+  t.push_back(Cmd("EditFormatTrim", "トリム・左右(&T)", "", cgEdit, crWritable));
+  t.push_back(Cmd("EditFormatTrimLeft", "トリム・左(&L)", "", cgEdit, crWritable));
+  t.push_back(Cmd("EditFormatTrimRight", "トリム・右(&R)", "", cgEdit, crWritable));
   t.push_back(Cmd("EditFormatSort", "ソート(&S)", "", cgEdit, crWritable, kLater));
   t.push_back(Cmd("EditConvIme", "再変換(&R)", "", cgEdit, crCut, kLater));
-  t.push_back(Cmd("EditConvToUpper", "小文字->大文字変換(&U)", "", cgEdit, crCut, kLater));
-  t.push_back(Cmd("EditConvToLower", "大文字->小文字変換(&L)", "", cgEdit, crCut, kLater));
-  t.push_back(Cmd("EditConvToZenkaku", "半角->全角変換(&Z)", "", cgEdit, crCut, kLater));
-  t.push_back(Cmd("EditConvToHankaku", "全角->半角変換(&H)", "", cgEdit, crCut, kLater));
-  t.push_back(Cmd("EditConvToKana", "ひらがな->カタカナ変換(&K)", "", cgEdit, crCut, kLater));
-  t.push_back(Cmd("EditConvToHira", "カタカナ->ひらがな変換(&G)", "", cgEdit, crCut, kLater));
-  t.push_back(Cmd("EditConvToSpace", "TAB->スペース変換(&S)", "", cgEdit, crCut, kLater));
-  t.push_back(Cmd("EditConvToTab", "スペース->TAB変換(&T)", "", cgEdit, crCut, kLater));
-  t.push_back(Cmd("EditInsertDateTime", "現在の日時(&N)", "", cgEdit, crWritable, kLater));
-  t.push_back(Cmd("EditInsertDate", "現在の日付(&D)", "", cgEdit, crWritable, kLater));
-  t.push_back(Cmd("EditInsertTime", "現在の時刻(&T)", "", cgEdit, crWritable, kLater));
-  t.push_back(Cmd("EditInsertFileName", "ファイル名(&F)", "", cgEdit, crWritable, kLater));
+  t.push_back(Cmd("EditConvToUpper", "小文字->大文字変換(&U)", "", cgEdit, crCut));
+  t.push_back(Cmd("EditConvToLower", "大文字->小文字変換(&L)", "", cgEdit, crCut));
+  t.push_back(Cmd("EditConvToZenkaku", "半角->全角変換(&Z)", "", cgEdit, crCut));
+  t.push_back(Cmd("EditConvToHankaku", "全角->半角変換(&H)", "", cgEdit, crCut));
+  t.push_back(Cmd("EditConvToKana", "ひらがな->カタカナ変換(&K)", "", cgEdit, crCut));
+  t.push_back(Cmd("EditConvToHira", "カタカナ->ひらがな変換(&G)", "", cgEdit, crCut));
+  t.push_back(Cmd("EditConvToSpace", "TAB->スペース変換(&S)", "", cgEdit, crCut));
+  t.push_back(Cmd("EditConvToTab", "スペース->TAB変換(&T)", "", cgEdit, crCut));
+  t.push_back(Cmd("EditInsertDateTime", "現在の日時(&N)", "", cgEdit, crWritable));
+  t.push_back(Cmd("EditInsertDate", "現在の日付(&D)", "", cgEdit, crWritable));
+  t.push_back(Cmd("EditInsertTime", "現在の時刻(&T)", "", cgEdit, crWritable));
+  t.push_back(Cmd("EditInsertFileName", "ファイル名(&F)", "", cgEdit, crWritable));
   t.push_back(Cmd("EditReadOnly", "書き換え禁止(&E)", "", cgEdit, crReadOnlyToggle, true, true));
   // Search.
   t.push_back(Cmd("SearchFind", "検索(&F)...", "Ctrl+F", cgSearch, crDocument));
@@ -91,11 +91,11 @@ std::vector<TCommandInfo> MakeTable() {
   t.push_back(Cmd("SearchFindMark", "強調表示/解除(&S)", "Ctrl+F3", cgSearch, crDocument));
   t.push_back(Cmd("SearchGotoLine", "指定行(&J)...", "Ctrl+J", cgSearch, crDocument));
   t.push_back(Cmd("SearchTagJump", "タグジャンプ(&T)", "Shift+F10", cgSearch, crAlways, kLater));
-  t.push_back(Cmd("SearchBracketJump", "対応する括弧にジャンプ(&B)", "", cgSearch, crDocument, kLater));
-  t.push_back(Cmd("SearchMarkSetReset", "マークの設定/解除(&M)", "Ctrl+M", cgSearch, crDocument, kLater));
-  t.push_back(Cmd("SearchMarkNext", "次のマークを検索(&D)", "Ctrl+PgDn", cgSearch, crDocument, kLater));
-  t.push_back(Cmd("SearchMarkPrev", "前のマークを検索(&U)", "Ctrl+PgUp", cgSearch, crDocument, kLater));
-  t.push_back(Cmd("SearchMarkResetAll", "すべてのマークを解除(&C)", "", cgSearch, crDocument, kLater));
+  t.push_back(Cmd("SearchBracketJump", "対応する括弧にジャンプ(&B)", "", cgSearch, crDocument));
+  t.push_back(Cmd("SearchMarkSetReset", "マークの設定/解除(&M)", "Ctrl+M", cgSearch, crDocument));
+  t.push_back(Cmd("SearchMarkNext", "次のマークを検索(&D)", "Ctrl+PgDn", cgSearch, crDocument));
+  t.push_back(Cmd("SearchMarkPrev", "前のマークを検索(&U)", "Ctrl+PgUp", cgSearch, crDocument));
+  t.push_back(Cmd("SearchMarkResetAll", "すべてのマークを解除(&C)", "", cgSearch, crDocument));
   t.push_back(Cmd("SearchGrep", "GREP(&G)...", "Ctrl+G", cgSearch, crAlways));
   // View.
   t.push_back(Cmd("ViewLeftPanel", "左パネル(&L)", "", cgView, crAlways, true, true));
@@ -255,6 +255,7 @@ std::vector<TMenuLayout> MenuBarLayout() {
        {C("EditUndo"), C("EditUndoAll"), C("EditRedo"), S(), C("EditCut"), C("EditCopy"),
         C("EditPaste"), C("EditDelete"), S(), C("EditCopyQuote"), C("EditPasteQuote"),
         C("EditCopyFileName"), S(), C("EditSelectAll"), C("EditBoxMode"), S(),
+        Sub("Format", "整形(&X)"), Sub("Conv", "変換(&Y)"), Sub("Insert", "挿入(&Z)"), S(),
         C("EditReadOnly")}},
       {"検索(&S)",
        {C("SearchFind"), C("SearchFindNext"), C("SearchFindPrev"), C("SearchFindMark"),

@@ -498,6 +498,8 @@ void TFormQE2Main::RunCommand(std::string_view name) {
   else if (name == "HelpVersion") {
     prompts_->About(this, QStringLiteral("QvEditor2 %1\n\n日本語テキストのためのプログラマ向けテキストエディタ")
                               .arg(QStringLiteral(QV_VERSION)));
+  } else if (RunEditCommand(name, focused)) {
+    // done
   } else if (focused != nullptr) {
     TEditor& e = focused->Editor();
     // Undo and redo leave the document modified exactly while something is

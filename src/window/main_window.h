@@ -176,6 +176,10 @@ class TFormQE2Main : public QMainWindow {
   void Report(const std::string& line);
   void OpenFileItem(const TArgumentItem& item);
 
+  // Edit transforms, insertions, bookmarks (main_window_edit.cpp); false
+  // when `name` is none of them.
+  bool RunEditCommand(std::string_view name, TEditorWidget* focused);
+
   // Find and replace (main_window_search.cpp).
   void CommandFind();
   void CommandFindAgain(bool forward);

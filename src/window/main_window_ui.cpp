@@ -140,6 +140,21 @@ void TFormQE2Main::FillDynamicMenu(QMenu* menu, std::string_view name) {
     if (menu->isEmpty()) {
       for (QAction* toggle : toolBarToggles_) menu->addAction(toggle);
     }
+  } else if (name == "Format" || name == "Conv" || name == "Insert") {
+    if (menu->isEmpty()) {
+      static const std::map<std::string_view, std::vector<const char*>> kItems = {
+          {"Format",
+           {"EditFormatIndent", "EditFormatUnIndent", "-", "EditFormatCommentOut", "EditFormatUnCommentOut", "-",
+            "EditFormatTrim", "EditFormatTrimLeft", "EditFormatTrimRight"}},
+          {"Conv",
+           {"EditConvToUpper", "EditConvToLower", "-", "EditConvToZenkaku", "EditConvToHankaku", "-",
+            "EditConvToKana", "EditConvToHira", "-", "EditConvToSpace", "EditConvToTab"}},
+          {"Insert", {"EditInsertDateTime", "EditInsertDate", "EditInsertTime", "-", "EditInsertFileName"}}};
+      for (const char* command : kItems.at(name)) {
+        if (std::string_view(command) == "-") menu->addSeparator();
+        else if (QAction* action = Action(command)) menu->addAction(action);
+      }
+    }
   } else if (name == "Marks") {
     if (menu->isEmpty()) {
       for (const char* command : {"ViewMarkRet", "ViewMarkTab", "ViewMarkSpace", "ViewMarkDBSpace",

@@ -361,6 +361,51 @@ TEST_F(WindowTest, ViewModeOneOpensReadOnlyAndDisablesNew) {
   EXPECT_EQ(window_->windowTitle().toStdString(), "QvEditor2 [閲覧モード1] - " + File("v.txt"));
 }
 
+struct EditCase {
+  const char* Command;
+  std::string Before;  // the whole text; everything is selected
+  std::string After;
+};
+
+class EditTransforms : public WindowTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(EditTransforms, ACommandOnTheSelectionGivesItsText) {
+  Write(File("t.c"), GetParam().Before);
+  ASSERT_TRUE(window_->OpenDocument(File("t.c")));
+  Active().SelectAll();
+  Trigger(GetParam().Command);
+  EXPECT_EQ(Active().Lines().Text(), GetParam().After);
+  Trigger("EditUndo");  // one step back
+  EXPECT_EQ(Active().Lines().Text(), GetParam().Before);
+}
+
+// "表" (0x95 0x5C) has a backslash for its second byte: no transform may
+// split it or take that byte for an ASCII character.
+INSTANTIATE_TEST_SUITE_P(
+    Table, EditTransforms,
+    ::testing::Values(EditCase{"EditConvToUpper", "ab\x95\x5c" "c\r\n", "AB\x95\x5c" "C\r\n"},
+                      EditCase{"EditConvToZenkaku", "A1\x95\x5c\r\n", "\x82\x60\x82\x50\x95\x5c\r\n"},
+                      EditCase{"EditConvToHankaku", "\x82\x60\x95\x5c\r\n", "A\x95\x5c\r\n"},
+                      EditCase{"EditConvToKana", "\x82\xa0\x95\x5c\r\n", "\x83\x41\x95\x5c\r\n"},
+                      EditCase{"EditConvToSpace", "\tx\r\n", "        x\r\n"},
+                      EditCase{"EditFormatTrim", "  a \x95\x5c  \r\n\tb\t\r\n", "a \x95\x5c\r\nb\r\n"},
+                      EditCase{"EditFormatCommentOut", "int a;\r\nint b;\r\n", "/*int a;\r\nint b;*/\r\n"}),
+    [](const auto& info) { return std::string(info.param.Command); });
+
+TEST_F(WindowTest, BookmarksAndBracketJumpFromTheSearchMenu) {
+  Write(File("b.c"), "a {\r\n  x;\r\n}\r\nz\r\n");
+  ASSERT_TRUE(window_->OpenDocument(File("b.c")));
+  Active().SetRowCol(0, 2);
+  Trigger("SearchBracketJump");
+  EXPECT_EQ(Active().Row(), 2);
+  Trigger("SearchMarkSetReset");
+  Active().SetRowCol(0, 0);
+  QTest::keyClick(window_.get(), Qt::Key_PageDown, Qt::ControlModifier);
+  EXPECT_EQ(Active().Row(), 2);
+  Trigger("SearchMarkResetAll");
+  EXPECT_TRUE(FileStateOf(Active()).Marks.empty());
+}
+
 TEST_F(WindowTest, AStartItemGoesToItsLineAndSearchesItsWord) {
   Write(File("items.txt"), "gamma\nalpha\nalpha\nalpha\n  beta gamma\n");
   TStartRequest request;
