@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs the six benchmark programs with krs, duk and mujs side by side and
+# Runs the benchmark programs with krs, duk and mujs side by side and
 # prints time, peak memory and krs's ratio to the faster peer.
 #   bench/script/compare.sh [path/to/krs]
 # Installs duktape and mujs (Debian packages) when they are missing.
@@ -23,7 +23,7 @@ measure() {  # prints "seconds kilobytes", or "- -" after the timeout (TIMEOUT s
   fi
 }
 printf "%-9s %16s %16s %16s %8s %8s\n" program "krs s/MB" "duk s/MB" "mujs s/MB" "t-ratio" "m-ratio"
-for p in fib loop sort strings objects concat; do
+for p in fib calls closures loop sort strings objects concat empty; do
   f=$here/programs/$p.js
   set -- $(measure "$krs" "$f"); kt=$1; km=$2
   set -- $(measure duk "$f"); dt=$1; dm=$2

@@ -5,12 +5,15 @@
 // text may be UTF-8 or code page 932; output is written as UTF-8 with LF line
 // ends unless --raw is given (then the script's own bytes go out unchanged).
 #include <iconv.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -85,10 +88,19 @@ bool ReadInput(int count, bool line, std::string& text) {
     text = g_raw ? l : ScriptBytes(l);
     return true;
   }
-  text.assign(static_cast<size_t>(count), '\0');
-  std::cin.read(text.data(), count);
-  text.resize(static_cast<size_t>(std::cin.gcount()));
-  return std::cin.gcount() > 0 || count == 0;
+  // Read in pieces: the count is only an upper bound (read(2000000000) must
+  // not ask for 2 GB before a single byte has arrived).
+  text.clear();
+  char piece[64 * 1024];
+  size_t left = static_cast<size_t>(count);
+  while (left > 0 && std::cin) {
+    std::cin.read(piece, static_cast<std::streamsize>(std::min(left, sizeof piece)));
+    const auto got = static_cast<size_t>(std::cin.gcount());
+    if (got == 0) break;
+    text.append(piece, got);
+    left -= got;
+  }
+  return !text.empty() || count == 0;
 }
 
 // Dialogs answered on the terminal: the text goes to stderr, answers come
@@ -125,6 +137,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string file = argv[first];
+  struct stat st{};
+  if (::stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fprintf(stderr, "krs: %s is a folder, not a script file\n", file.c_str());
+    return 2;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "krs: cannot open %s\n", file.c_str());
@@ -145,7 +162,16 @@ int main(int argc, char** argv) {
   if (!engine.Compile(ScriptBytes(ss.str()))) return engine.lastError().empty() ? 0 : 1;
   std::vector<qv::TJValue> args;
   for (int i = first + 1; i < argc; ++i) args.push_back(qv::TJValue::String(g_raw ? std::string(argv[i]) : ScriptBytes(argv[i])));
-  const int code = engine.Run(args);
+  int code = 0;
+  try {
+    code = engine.Run(args);
+  } catch (const std::exception& e) {
+    // Nothing the engine reports as a script error: what was printed so far
+    // still goes out, then the run fails.
+    std::fflush(stdout);
+    std::fprintf(stderr, "krs: %s\n", dynamic_cast<const std::bad_alloc*>(&e) ? "out of memory" : e.what());
+    return 1;
+  }
   std::fflush(stdout);
   if (code == 0 && !engine.lastError().empty()) return 1;
   return code;

@@ -44,14 +44,23 @@ class TJGlobalObject : public TJObject {
 class TJArrayObject : public TJObject {
  public:
   explicit TJArrayObject(TJObjectFactory* factory);
+  ~TJArrayObject() override;
   void RegisterMembers() override;
   void Construct(const TJValueList& args) override;
   void DropReferences() override;
 
-  TJValueList* Items() override { return &items_; }
+  // The element list (dead slots at the front are dropped first, so the
+  // list holds exactly the elements).
+  TJValueList* Items() override {
+    Compact();
+    return &items_;
+  }
   bool IsArrayLike() const override { return true; }
-  int GetLength() override { return items_.count(); }
-  void GetItem(int index, TJValue& out) override { out = items_.at(index); }
+  int GetLength() override { return static_cast<int>(Size()); }
+  void GetItem(int index, TJValue& out) override {
+    if (index >= 0 && static_cast<size_t>(index) < Size()) out = At(static_cast<size_t>(index));
+    else out.clear();
+  }
   bool GetItemFast(const TJValue& index, TJValue& out) override;
   bool PutItemFast(const TJValue& index, const TJValue& value) override;
   void GetMember(std::string_view name, bool asKey, TJValue& out, const TJValueList* args) override;
@@ -61,10 +70,35 @@ class TJArrayObject : public TJObject {
 
   std::string Join(std::string_view separator) const;
   void Sort(const TJValue& comparator);
+  // Makes room for n elements, charging the memory budget before the
+  // element storage grows ("out of memory" when it would pass the budget).
+  void Reserve(size_t n);
+
+  size_t Size() const { return items_.items().size() - head_; }
+  TJValue& At(size_t i) { return items_.items()[head_ + i]; }
+  // Removes the element at the front in amortised constant time.
+  TJValue Shift();
+  // Replaces count elements at start by the inserted ones (bounds checked by
+  // the caller) and returns the removed elements. Moves whichever side of
+  // the array is shorter, so work at either end costs no more than the
+  // elements touched.
+  std::vector<TJValue> Splice(size_t start, size_t count, const TJValue* inserted, size_t insertedCount);
+  // Resizes to n elements (new ones undefined).
+  void Resize(size_t n);
 
  private:
+  // Drops the dead slots at the front of the storage.
+  void Compact();
+
+  // The storage; its first head_ slots are dead (left by shift and splice at
+  // the front, holding undefined), so removing from the front moves nothing.
   TJValueList items_;
+  size_t head_ = 0;
+  size_t charged_ = 0;  // bytes of element storage charged to the budget
 };
+
+// Characters in a code-page-932 text (the length of a string value).
+int TJCharCount(std::string_view text);
 
 class TJStringObject : public TJObject {
  public:
@@ -72,18 +106,21 @@ class TJStringObject : public TJObject {
   void RegisterMembers() override;
   void Construct(const TJValueList& args) override;
 
-  const std::string& text() const { return text_; }
-  void setText(std::string t) { text_ = std::move(t); }
+  // The text; the view lasts until the text is next replaced.
+  std::string_view text() const { return text_.str(); }
+  // The text as a value sharing the buffer (no copy).
+  const TJValue& textValue() const { return text_; }
+  void setText(std::string t) { text_ = TJValue::String(std::move(t)); }
   bool IsStringLike() const override { return true; }
   bool IsArrayLike() const override { return true; }
   int GetLength() override;
   void GetItem(int index, TJValue& out) override;
   bool GetItemFast(const TJValue& index, TJValue& out) override;
   bool PutItemFast(const TJValue& index, const TJValue& value) override;
-  std::string ToString(const TJValue* arg) override { (void)arg; return text_; }
-  TJValue ValueOf() override { return TJValue::String(text_); }
+  std::string ToString(const TJValue* arg) override { (void)arg; return std::string(text()); }
+  TJValue ValueOf() override { return text_; }
   double ToNumber() override;
-  bool ToBoolean() override { return !text_.empty(); }
+  bool ToBoolean() override { return !text().empty(); }
   int ToChar() override;
   // s[i] reads character i, s[a, b] the characters a ... b - 1.
   void GetMember(std::string_view name, bool asKey, TJValue& out, const TJValueList* args) override;
@@ -98,7 +135,8 @@ class TJStringObject : public TJObject {
   void WriteChar(long long i, std::string_view indexText, const TJValue& value);
   void ReplaceChars(long long a, long long b, const TJValue& value);
 
-  std::string text_;
+  // Always a string value: a string value's methods share its buffer.
+  TJValue text_ = TJValue::String(std::string_view());
 };
 
 // The String methods that convert the whole text (case, width, kana, codes,

@@ -1,5 +1,6 @@
 // Array objects.
 #include <algorithm>
+#include <cmath>
 
 #include "builtins.h"
 #include "engine.h"
@@ -24,6 +25,8 @@ bool IndexFromText(std::string_view t, long long& out) {
   return true;
 }
 
+// A whole number as an index; the range is checked before the conversion
+// (converting a double beyond the integer range is undefined).
 bool IndexFromValue(const TJValue& v, long long& out) {
   if (v.kind() == vtInteger) {
     out = v.asInt();
@@ -31,7 +34,7 @@ bool IndexFromValue(const TJValue& v, long long& out) {
   }
   if (v.kind() == vtDouble) {
     const double d = v.asDouble();
-    if (d != static_cast<double>(static_cast<long long>(d)) || d > 1e12 || d < -1e12) return false;
+    if (!(d <= 1e12 && d >= -1e12) || d != std::trunc(d)) return false;
     out = static_cast<long long>(d);
     return true;
   }
@@ -43,9 +46,9 @@ constexpr long long kMaxElements = 1LL << 24;  // keeps a runaway index from eat
 TJArrayObject& Self(TJObject& o) { return static_cast<TJArrayObject&>(o); }
 
 void MPush(TJObject& self, const TJValueList& args, TJValue& result) {
-  TJValueList& items = *Self(self).Items();
-  for (const TJValue& v : args.items()) items.add(v);
-  result = TJValue::Integer(items.count());
+  TJArrayObject& a = Self(self);
+  a.Splice(a.Size(), 0, args.items().data(), args.items().size());
+  result = TJValue::Integer(a.GetLength());
 }
 
 void MAdd(TJObject& self, const TJValueList& args, TJValue& result) {
@@ -55,22 +58,20 @@ void MAdd(TJObject& self, const TJValueList& args, TJValue& result) {
 }
 
 void MPop(TJObject& self, const TJValueList&, TJValue& result) {
-  TJValueList& items = *Self(self).Items();
-  if (items.empty()) return;
-  result = items[items.count() - 1];
-  items.remove(items.count() - 1);
+  TJArrayObject& a = Self(self);
+  if (a.Size() == 0) return;
+  std::vector<TJValue> removed = a.Splice(a.Size() - 1, 1, nullptr, 0);
+  result = std::move(removed[0]);
 }
 
 void MShift(TJObject& self, const TJValueList&, TJValue& result) {
-  TJValueList& items = *Self(self).Items();
-  if (items.empty()) return;
-  result = items[0];
-  items.remove(0);
+  TJArrayObject& a = Self(self);
+  if (a.Size() == 0) return;
+  result = a.Shift();
 }
 
 void MUnshift(TJObject& self, const TJValueList& args, TJValue& result) {
-  auto& items = Self(self).Items()->items();
-  items.insert(items.begin(), args.items().begin(), args.items().end());
+  Self(self).Splice(0, 0, args.items().data(), args.items().size());
   result = TJValue::Object(&self);
 }
 
@@ -127,10 +128,10 @@ void MClear(TJObject& self, const TJValueList&, TJValue& result) {
 }
 
 void MDelete(TJObject& self, const TJValueList& args, TJValue& result) {
-  TJValueList& items = *Self(self).Items();
+  TJArrayObject& a = Self(self);
   const int i = ToInteger(args.at(0));
-  if (i < 0 || i >= items.count()) throw EJThrow("EIndexError", std::string());
-  items.remove(i);
+  if (i < 0 || i >= a.GetLength()) throw EJThrow("EIndexError", std::string());
+  a.Splice(static_cast<size_t>(i), 1, nullptr, 0);
   result = TJValue::Object(&self);
 }
 
@@ -139,16 +140,14 @@ void MDelete(TJObject& self, const TJValueList& args, TJValue& result) {
 // bound is checked before the array changes.
 void MSplice(TJObject& self, const TJValueList& args, TJValue& result) {
   if (args.count() < 2) return;
-  auto& items = Self(self).Items()->items();
-  const long long n = static_cast<long long>(items.size());
+  TJArrayObject& a = Self(self);
+  const long long n = static_cast<long long>(a.Size());
   long long start = ToInteger(args[0]);
   if (start < 0) start += n;
   const long long count = std::max(0, ToInteger(args[1]));
   if (start < 0 || start > n || start + count > n) throw EJThrow("EIndexError", std::string());
-  const auto first = items.begin() + start;
-  std::vector<TJValue> removed(std::make_move_iterator(first), std::make_move_iterator(first + count));
-  items.erase(first, first + count);
-  items.insert(items.begin() + start, args.items().begin() + 2, args.items().end());
+  std::vector<TJValue> removed = a.Splice(static_cast<size_t>(start), static_cast<size_t>(count),
+                                          args.items().data() + 2, args.items().size() - 2);
   result = TJMakeArray(*self.factory(), std::move(removed));
 }
 
@@ -168,14 +167,97 @@ void MToString(TJObject& self, const TJValueList&, TJValue& result) { result = T
 
 TJValue GetLengthProp(TJObject& self) { return TJValue::Integer(Self(self).GetLength()); }
 
+// A length is a whole number from 0 up to the element limit; anything else
+// is refused rather than cut to 32 bits or clamped.
 void SetLengthProp(TJObject& self, const TJValue& v) {
-  const long long n = std::clamp<long long>(ToInteger(v), 0, kMaxElements);
-  Self(self).Items()->items().resize(static_cast<size_t>(n));
+  long long n = -1;
+  if (!IndexFromValue(v, n)) {
+    const double d = ToDouble(v);
+    if (d >= 0 && d <= static_cast<double>(kMaxElements) && d == std::trunc(d)) n = static_cast<long long>(d);
+  }
+  if (n < 0 || n > kMaxElements) throw EJThrow("ERangeError", "invalid array length");
+  Self(self).Reserve(static_cast<size_t>(n));
+  Self(self).Resize(static_cast<size_t>(n));
 }
 
 }  // namespace
 
 TJArrayObject::TJArrayObject(TJObjectFactory* factory) : TJObject(factory) { setClassName("Array"); }
+
+TJArrayObject::~TJArrayObject() { TJCreditMemory(charged_); }
+
+void TJArrayObject::Reserve(size_t n) {
+  auto& items = items_.items();
+  if (head_ + n <= items.capacity()) return;
+  Compact();  // growing moves every element anyway
+  if (n <= items.capacity()) return;
+  // Grow geometrically, as push_back would, so appends stay amortised O(1).
+  const size_t capacity = std::max(n, items.size() * 2);
+  const size_t bytes = capacity * sizeof(TJValue);
+  if (bytes > charged_) {
+    TJChargeMemory(bytes - charged_);
+    charged_ = bytes;
+  }
+  items.reserve(capacity);
+}
+
+void TJArrayObject::Compact() {
+  if (head_ == 0) return;
+  auto& items = items_.items();
+  items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(head_));
+  head_ = 0;
+}
+
+void TJArrayObject::Resize(size_t n) { items_.items().resize(head_ + n); }
+
+TJValue TJArrayObject::Shift() {
+  auto& items = items_.items();
+  TJValue first = std::move(items[head_]);
+  ++head_;
+  // Dropping the dead slots once they are half the storage keeps every
+  // shift amortised constant.
+  if (head_ == items.size()) {
+    items.clear();
+    head_ = 0;
+  } else if (head_ >= 16 && head_ >= items.size() / 2) {
+    Compact();
+  }
+  return first;
+}
+
+std::vector<TJValue> TJArrayObject::Splice(size_t start, size_t count, const TJValue* inserted,
+                                           size_t insertedCount) {
+  auto& items = items_.items();
+  const size_t after = Size() - start - count;
+  const bool front = start < after && (insertedCount <= count || insertedCount - count <= head_);
+  // Room first: running out of memory leaves the array as it was.
+  if (!front && insertedCount > count) Reserve(Size() + insertedCount - count);
+  const auto first = items.begin() + static_cast<std::ptrdiff_t>(head_ + start);
+  std::vector<TJValue> removed(std::make_move_iterator(first),
+                               std::make_move_iterator(first + static_cast<std::ptrdiff_t>(count)));
+  if (!front) {
+    items.erase(first, first + static_cast<std::ptrdiff_t>(count));
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(head_ + start), inserted, inserted + insertedCount);
+    return removed;
+  }
+  // The elements before start move by the difference; the slots they leave
+  // (moved from, so undefined) join the dead front.
+  const size_t newHead = head_ + count - insertedCount;
+  const auto begin = items.begin() + static_cast<std::ptrdiff_t>(head_);
+  const auto end = begin + static_cast<std::ptrdiff_t>(start);
+  const auto to = items.begin() + static_cast<std::ptrdiff_t>(newHead);
+  if (newHead > head_) std::move_backward(begin, end, to + static_cast<std::ptrdiff_t>(start));
+  else if (newHead < head_) std::move(begin, end, to);
+  head_ = newHead;
+  std::copy(inserted, inserted + insertedCount, items.begin() + static_cast<std::ptrdiff_t>(head_ + start));
+  if (head_ == items.size()) {
+    items.clear();
+    head_ = 0;
+  } else if (head_ >= 16 && head_ >= items.size() / 2) {
+    Compact();
+  }
+  return removed;
+}
 
 void TJArrayObject::RegisterMembers() {
   TJObject::RegisterMembers();
@@ -192,23 +274,32 @@ void TJArrayObject::RegisterMembers() {
 
 void TJArrayObject::Construct(const TJValueList& args) {
   if (args.count() == 1 && args[0].kind() == vtInteger) {
-    items_.items().resize(static_cast<size_t>(std::clamp<long long>(args[0].asInt(), 0, kMaxElements)));
+    const auto n = static_cast<size_t>(std::clamp<long long>(args[0].asInt(), 0, kMaxElements));
+    Reserve(n);
+    Resize(n);
     return;
   }
   items_ = args;
+  head_ = 0;
 }
 
 void TJArrayObject::DropReferences() {
   TJObject::DropReferences();
   std::vector<TJValue> old;
   old.swap(items_.items());
+  head_ = 0;
 }
 
+// An array that contains itself (directly or deeper) gives the empty text
+// where it repeats.
 std::string TJArrayObject::Join(std::string_view separator) const {
+  TJTextGuard guard(this);
+  if (guard.repeated()) return std::string();
   std::string out;
-  for (int i = 0; i < items_.count(); ++i) {
-    if (i > 0) out.append(separator);
-    const TJValue& v = items_[i];
+  const std::vector<TJValue>& items = items_.items();
+  for (size_t i = head_; i < items.size(); ++i) {
+    if (i > head_) out.append(separator);
+    const TJValue& v = items[i];
     if (!v.isNull() && !v.isUndefined()) AppendString(out, v);
   }
   return out;
@@ -219,8 +310,12 @@ bool TJArrayObject::GetItemFast(const TJValue& index, TJValue& out) {
   if (!IndexFromValue(index, i)) return false;
   if (i < 0) throw EJThrow("EIndexError", qv::ToString(index));
   if (i >= kMaxElements) throw EJThrow("EIndexError", qv::ToString(index));
-  if (i >= items_.count()) items_.items().resize(static_cast<size_t>(i) + 1);
-  out = items_[static_cast<int>(i)];
+  const auto at = static_cast<size_t>(i);
+  if (at >= Size()) {
+    Reserve(at + 1);
+    Resize(at + 1);
+  }
+  out = At(at);
   return true;
 }
 
@@ -228,8 +323,12 @@ bool TJArrayObject::PutItemFast(const TJValue& index, const TJValue& value) {
   long long i;
   if (!IndexFromValue(index, i)) return false;
   if (i < 0 || i >= kMaxElements) throw EJThrow("EIndexError", qv::ToString(index));
-  if (i >= items_.count()) items_.items().resize(static_cast<size_t>(i) + 1);
-  items_[static_cast<int>(i)] = value;
+  const auto at = static_cast<size_t>(i);
+  if (at >= Size()) {
+    Reserve(at + 1);
+    Resize(at + 1);
+  }
+  At(at) = value;
   return true;
 }
 
@@ -269,6 +368,7 @@ void TJArrayObject::Sort(const TJValue& comparator) {
   // Top-down merge sort: stable; takes from the right half only when the
   // comparison says greater.
   // Sorted in a copy: a comparator may change the array while it runs.
+  Compact();
   std::vector<TJValue> v = items_.items();
   std::vector<TJValue> work(v.size());
   auto sortRange = [&](auto&& self, size_t lo, size_t hi) -> void {
@@ -286,9 +386,11 @@ void TJArrayObject::Sort(const TJValue& comparator) {
     if (v.size() > 1) sortRange(sortRange, 0, v.size() - 1);
   } catch (...) {
     items_.items() = std::move(v);
+    head_ = 0;
     throw;
   }
   items_.items() = std::move(v);
+  head_ = 0;
 }
 
 }  // namespace qv

@@ -31,12 +31,29 @@ size_t CharOffset(std::string_view s, long long index, size_t from = 0) {
   return std::min(i, s.size());
 }
 
-// Characters [a, b) of s; ends are clamped to the text.
-std::string_view CharRange(std::string_view s, long long a, long long b) {
+// Character count of a string value (cached in its shared buffer).
+int CharCountOf(const TJValue& text) { return text.charCount(&CharCount); }
+
+// Characters [a, b) of a string value, ends clamped to the text. A text
+// whose characters are all single bytes (known from the cached count) is cut
+// by byte position without a walk. Other texts walk from the buffer's remembered position when it lies at or
+// before character a, so reading a text character by character stays linear.
+std::string_view CharRangeOf(const TJValue& text, long long a, long long b) {
+  const std::string_view s = text.str();
   a = std::max(a, 0LL);
   b = std::max(b, 0LL);
+  if (static_cast<size_t>(CharCountOf(text)) == s.size()) {
+    const auto n = static_cast<long long>(s.size());
+    a = std::min(a, n);
+    b = std::clamp(b, a, n);
+    return s.substr(static_cast<size_t>(a), static_cast<size_t>(b - a));
+  }
   if (b <= a) return {};
-  const size_t start = CharOffset(s, a);
+  uint32_t index = 0, offset = 0;
+  text.charCursor(index, offset);
+  if (a < index) index = offset = 0;
+  const size_t start = CharOffset(s, a - index, offset);
+  text.setCharCursor(static_cast<uint32_t>(std::min<long long>(a, CharCountOf(text))), static_cast<uint32_t>(start));
   const size_t end = CharOffset(s, b - a, start);
   return s.substr(start, end - start);
 }
@@ -44,18 +61,19 @@ std::string_view CharRange(std::string_view s, long long a, long long b) {
 // A negative position has the length added once.
 long long FromEnd(long long i, long long n) { return i < 0 ? i + n : i; }
 
-const std::string& Text(TJObject& o) { return static_cast<TJStringObject&>(o).text(); }
+std::string_view Text(TJObject& o) { return static_cast<TJStringObject&>(o).text(); }
+const TJValue& TextValue(TJObject& o) { return static_cast<TJStringObject&>(o).textValue(); }
 
 void MCharAt(TJObject& self, const TJValueList& args, TJValue& result) {
   if (args.empty()) return;
   const long long i = ToInteger(args[0]);
-  result = TJValue::String(i < 0 ? std::string_view() : CharRange(Text(self), i, i + 1));
+  result = TJValue::String(i < 0 ? std::string_view() : CharRangeOf(TextValue(self), i, i + 1));
 }
 
 void MCharCodeAt(TJObject& self, const TJValueList& args, TJValue& result) {
   if (args.empty()) return;
   const long long i = ToInteger(args[0]);
-  const std::string_view c = i < 0 ? std::string_view() : CharRange(Text(self), i, i + 1);
+  const std::string_view c = i < 0 ? std::string_view() : CharRangeOf(TextValue(self), i, i + 1);
   result = c.empty() ? TJValue::NaN() : TJValue::Integer(static_cast<unsigned char>(c[0]));
 }
 
@@ -66,7 +84,7 @@ void MFromCharCode(TJObject&, const TJValueList& args, TJValue& result) {
 }
 
 void MConcat(TJObject& self, const TJValueList& args, TJValue& result) {
-  std::string out = Text(self);
+  std::string out(Text(self));
   for (const TJValue& v : args.items()) AppendString(out, v);
   result = TJValue::String(std::move(out));
 }
@@ -90,7 +108,7 @@ void MIndexOf(TJObject& self, const TJValueList& args, TJValue& result) {
 
 void MLastIndexOf(TJObject& self, const TJValueList& args, TJValue& result) {
   if (args.empty()) return;
-  const std::string& t = Text(self);
+  const std::string_view t = Text(self);
   const std::string search = ToString(args[0]);
   const bool limited = args.count() >= 2;
   const long long limit = limited ? ToInteger(args[1]) : 0;
@@ -135,7 +153,7 @@ void MMatch(TJObject& self, const TJValueList& args, TJValue& result) {
     return;
   }
   TJValue holder;
-  const std::string text = Text(self);  // the text stays put while a script hook runs
+  const std::string text(Text(self));  // the text stays put while a script hook runs
   result = PatternOf(self, args, 1, holder)->Exec(&text);
 }
 
@@ -146,7 +164,7 @@ void MSearch(TJObject& self, const TJValueList& args, TJValue& result) {
   }
   TJValue holder;
   TJRegExpObject* re = PatternOf(self, args, 1, holder);
-  const std::string text = Text(self);
+  const std::string text(Text(self));
   // The first match counts: a global flag would move the state to the last.
   TJRegExpMatcher& m = re->matcher();
   const bool global = m.global;
@@ -166,7 +184,7 @@ void MReplace(TJObject& self, const TJValueList& args, TJValue& result) {
   TJValue holder;
   TJRegExpObject* re = PatternOf(self, args, given || args.count() < 3 ? -1 : 1, holder);
   const TJValue replacement = args.count() > replacementIndex ? args[replacementIndex] : TJValue::String("");
-  const std::string text = Text(self);
+  const std::string text(Text(self));
   result = TJValue::String(re->Replace(text, replacement));
 }
 
@@ -218,47 +236,47 @@ void MSplit(TJObject& self, const TJValueList& args, TJValue& result) {
     return;
   }
   TJValue holder;
-  const std::string text = Text(self);
+  const std::string text(Text(self));
   result = PatternOf(self, args, flagged ? 1 : -1, holder)->Split(text, limit);
 }
 
 void MSlice(TJObject& self, const TJValueList& args, TJValue& result) {
-  const std::string& t = Text(self);
+  const TJValue& t = TextValue(self);
   if (args.empty()) {
     result = TJValue::String(std::string());
     return;
   }
-  const long long n = CharCount(t);
+  const long long n = CharCountOf(t);
   const long long a = FromEnd(ToInteger(args[0]), n);
   const long long b = args.count() >= 2 ? FromEnd(ToInteger(args[1]), n) : n;
-  result = TJValue::String(CharRange(t, a, b));
+  result = TJValue::String(CharRangeOf(t, a, b));
 }
 
 void MSubstr(TJObject& self, const TJValueList& args, TJValue& result) {
-  const std::string& t = Text(self);
+  const TJValue& t = TextValue(self);
   if (args.empty()) {
     result = TJValue::String(std::string());
     return;
   }
   const long long a = ToInteger(args[0]);
-  const long long count = args.count() >= 2 ? ToInteger(args[1]) : CharCount(t);
-  result = TJValue::String(a < 0 ? std::string_view() : CharRange(t, a, a + count));
+  const long long count = args.count() >= 2 ? ToInteger(args[1]) : CharCountOf(t);
+  result = TJValue::String(a < 0 ? std::string_view() : CharRangeOf(t, a, a + count));
 }
 
 void MSubstring(TJObject& self, const TJValueList& args, TJValue& result) {
-  const std::string& t = Text(self);
+  const TJValue& t = TextValue(self);
   if (args.empty()) {
     result = TJValue::String(std::string());
     return;
   }
   long long a = std::max(0, ToInteger(args[0]));
-  long long b = args.count() >= 2 ? std::max(0, ToInteger(args[1])) : CharCount(t);
+  long long b = args.count() >= 2 ? std::max(0, ToInteger(args[1])) : CharCountOf(t);
   if (a > b) std::swap(a, b);
-  result = TJValue::String(CharRange(t, a, b));
+  result = TJValue::String(CharRangeOf(t, a, b));
 }
 
 void MReverse(TJObject& self, const TJValueList&, TJValue& result) {
-  const std::string& t = Text(self);
+  const std::string_view t = Text(self);
   std::string out(t.size(), '\0');
   size_t w = t.size();
   for (size_t i = 0; i < t.size();) {
@@ -274,10 +292,10 @@ void MSizeOf(TJObject& self, const TJValueList&, TJValue& result) {
   result = TJValue::Integer(static_cast<int32_t>(Text(self).size()));
 }
 
-void MToString(TJObject& self, const TJValueList&, TJValue& result) { result = TJValue::String(Text(self)); }
+void MToString(TJObject& self, const TJValueList&, TJValue& result) { result = TextValue(self); }
 
-TJValue PLength(TJObject& self) { return TJValue::Integer(CharCount(Text(self))); }
-TJValue PText(TJObject& self) { return TJValue::String(Text(self)); }
+TJValue PLength(TJObject& self) { return TJValue::Integer(CharCountOf(TextValue(self))); }
+TJValue PText(TJObject& self) { return TextValue(self); }
 void PSetText(TJObject& self, const TJValue& v) { static_cast<TJStringObject&>(self).setText(ToString(v)); }
 
 // The integer an index text stands for; false for other texts.
@@ -307,29 +325,35 @@ void TJStringObject::RegisterMembers() {
 }
 
 void TJStringObject::Construct(const TJValueList& args) {
-  if (!args.empty()) text_ = qv::ToString(args[0]);
+  if (!args.empty()) text_ = args[0].isString() ? args[0] : TJValue::String(qv::ToString(args[0]));
 }
 
-int TJStringObject::GetLength() { return CharCount(text_); }
+int TJCharCount(std::string_view text) { return CharCount(text); }
 
-void TJStringObject::GetItem(int index, TJValue& out) { out = TJValue::String(CharRange(text_, index, index + 1)); }
+int TJStringObject::GetLength() { return CharCountOf(text_); }
 
-double TJStringObject::ToNumber() { return ToDouble(TJValue::String(text_)); }
+void TJStringObject::GetItem(int index, TJValue& out) { out = TJValue::String(CharRangeOf(text_, index, index + 1)); }
 
-int TJStringObject::ToChar() { return text_.empty() ? 0 : static_cast<unsigned char>(text_[0]); }
+double TJStringObject::ToNumber() { return ToDouble(text_); }
+
+int TJStringObject::ToChar() { return text().empty() ? 0 : static_cast<unsigned char>(text()[0]); }
 
 bool TJStringObject::CharAt(long long i, std::string_view& out) const {
-  const long long n = CharCount(text_);
+  const long long n = CharCountOf(text_);
   const long long k = FromEnd(i, n);
   if (k < 0 || k >= n) return false;
-  out = CharRange(text_, k, k + 1);
+  out = CharRangeOf(text_, k, k + 1);
   return true;
 }
 
 void TJStringObject::ReplaceChars(long long a, long long b, const TJValue& value) {
-  const size_t start = CharOffset(text_, std::max(a, 0LL));
-  const size_t end = std::max(start, CharOffset(text_, std::max(b, 0LL)));
-  text_.replace(start, end - start, qv::ToString(value));
+  const std::string_view t = text();
+  const size_t start = CharOffset(t, std::max(a, 0LL));
+  const size_t end = std::max(start, CharOffset(t, std::max(b, 0LL)));
+  std::string out(t.substr(0, start));
+  out += qv::ToString(value);
+  out.append(t.substr(end));
+  setText(std::move(out));
 }
 
 bool TJStringObject::GetItemFast(const TJValue& index, TJValue& out) {
@@ -349,8 +373,12 @@ bool TJStringObject::PutItemFast(const TJValue& index, const TJValue& value) {
 void TJStringObject::WriteChar(long long i, std::string_view indexText, const TJValue& value) {
   std::string_view c;
   if (!CharAt(i, c)) throw EJThrow("EIndexError", std::string(indexText));
-  const auto start = static_cast<size_t>(c.data() - text_.data());
-  text_.replace(start, c.size(), qv::ToString(value));
+  const std::string_view t = text();
+  const auto start = static_cast<size_t>(c.data() - t.data());
+  std::string out(t.substr(0, start));
+  out += qv::ToString(value);
+  out.append(t.substr(start + c.size()));
+  setText(std::move(out));
 }
 
 void TJStringObject::GetMember(std::string_view name, bool asKey, TJValue& out, const TJValueList* args) {
@@ -370,7 +398,7 @@ void TJStringObject::GetMember(std::string_view name, bool asKey, TJValue& out, 
 
 void TJStringObject::PutMember(std::string_view name, const TJValue& value, const TJValueList* args) {
   if (args && args->count() >= 2) {
-    const long long n = CharCount(text_);
+    const long long n = CharCountOf(text_);
     ReplaceChars(FromEnd(ToInteger((*args)[0]), n), FromEnd(ToInteger((*args)[1]), n), value);
     return;
   }

@@ -15,7 +15,7 @@ namespace qv {
 
 namespace {
 
-const std::string& Text(TJObject& o) { return static_cast<TJStringObject&>(o).text(); }
+std::string_view Text(TJObject& o) { return static_cast<TJStringObject&>(o).text(); }
 
 // A method that maps the whole text through one conversion.
 template <std::string (*Convert)(std::string_view)>
@@ -78,14 +78,18 @@ void MCrypt(TJObject& self, const TJValueList& args, TJValue& result) {
 // "<TAG>" text "</TAG>".
 template <const char* Open, const char* Close>
 void MWrap(TJObject& self, const TJValueList&, TJValue& result) {
-  result = TJValue::String(std::string(Open) + Text(self) + Close);
+  std::string out(Open);
+  out.append(Text(self)).append(Close);
+  result = TJValue::String(std::move(out));
 }
 
 // "<TAG ATTR=\"" argument "\">" text "</TAG>"; undefined without the argument.
 template <const char* Open, const char* Close>
 void MWrapWith(TJObject& self, const TJValueList& args, TJValue& result) {
   if (args.empty()) return;
-  result = TJValue::String(std::string(Open) + ToString(args[0]) + "\">" + Text(self) + Close);
+  std::string out = std::string(Open) + ToString(args[0]) + "\">";
+  out.append(Text(self)).append(Close);
+  result = TJValue::String(std::move(out));
 }
 
 constexpr char kAnchor[] = "<A NAME=\"", kLink[] = "<A HREF=\"", kA[] = "</A>";

@@ -7,6 +7,9 @@ namespace qv {
 
 namespace {
 
+// Deepest recursion of script functions. Each call also checks the native
+// stack left (the budget of limits.h): either way the script gets "stack
+// overflow" instead of the thread's stack running out.
 constexpr int kMaxCallDepth = 1000;
 
 [[noreturn]] void ThrowCallError() {
@@ -72,6 +75,7 @@ TJValue TJEngine::MemberRead(const TJValue& v, TJName name, bool deleteMode) {
     }
     throw EJThrow("ENameError", "member error " + *name);
   }
+  if (v.isString() && name == n.length && !deleteMode) return TJValue::Integer(v.charCount(&TJCharCount));
   TJValue temp = WrapTemporary(v);
   if (!temp.isObject()) throw EJThrow("ENameError", "member error " + *name);
   if (deleteMode) return TJValue::Bool(false);
@@ -212,7 +216,9 @@ void TJEngine::CallFunction(const TJValue& function, TJValueList& args, TJValue&
 void TJEngine::CallScript(IJFunction* f, TJValueList& args, TJValue& result, TJObject* self) {
   const CFunc* cf = static_cast<const CFunc*>(f->engineData());
   if (!cf) return;
-  if (callDepth_ >= kMaxCallDepth) throw EJThrow("ECallError", "too deep recursion - " + f->name());
+  if (callDepth_ == 0) stackLimit_ = TJStackLimit();  // a call from the host, maybe on another thread
+  if (callDepth_ >= kMaxCallDepth) TJThrowStackOverflow();
+  CheckStack();
   if (f->owner()) self = f->owner();
   if (f->callMode() == cmCall || f->callMode() == cmApply) {
     CallScriptBound(f, cf, args, result);

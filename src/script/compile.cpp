@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "exceptions.h"
+
 namespace qv {
 
 namespace {
@@ -15,7 +17,27 @@ TJName EvalName() {
 }
 }  // namespace
 
+namespace {
+// Deeper than any tree the parser builds (its nesting budget is 1000 levels,
+// each a few tree levels at most).
+constexpr int kMaxTreeDepth = 5000;
+}  // namespace
+
+class TJCompiled::DepthGuard {
+ public:
+  DepthGuard(TJCompiled& c, int line) : c_(c) {
+    if (++c_.depth_ > kMaxTreeDepth) throw EJSyntaxError("nesting too deep", line);
+  }
+  ~DepthGuard() { --c_.depth_; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+
+ private:
+  TJCompiled& c_;
+};
+
 void TJCompiled::Clear() {
+  depth_ = 0;
   exprs_.clear();
   stmts_.clear();
   funcs_.clear();
@@ -48,6 +70,7 @@ void TJCompiled::FlattenList(const TJExpr* last, std::vector<CExpr*>& out) {
 
 CExpr* TJCompiled::Expr(const TJExpr* e) {
   if (!e) return nullptr;
+  DepthGuard guard(*this, line_);
   CExpr& c = exprs_.emplace_back();
   c.kind = e->Kind;
   switch (e->Kind) {
@@ -129,6 +152,8 @@ void TJCompiled::CompileTry(const TJStatement* s, CStmt* c) {
 }
 
 CStmt* TJCompiled::Stmt(const TJStatement* s) {
+  line_ = s->Line;
+  DepthGuard guard(*this, line_);
   CStmt& c = stmts_.emplace_back();
   c.kind = s->Kind;
   c.line = s->Line;

@@ -74,6 +74,12 @@ class TJCompiled {
   void CompileLoopParts(const TJStatement* s, CStmt* c);
   void CompileTry(const TJStatement* s, CStmt* c);
 
+  // Nesting of the node being compiled. The parser bounds the trees it
+  // builds; a tree read from a file could be deeper and is refused
+  // ("nesting too deep") instead of recursing without end.
+  class DepthGuard;
+  int depth_ = 0;
+  int line_ = 0;  // line of the statement being compiled
   std::deque<CExpr> exprs_;
   std::deque<CStmt> stmts_;
   std::deque<CFunc> funcs_;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <thread>
 
@@ -145,7 +146,15 @@ bool TJEngine::Compile(std::string_view source) {
   RemoveLast(path, cwd);
   RemoveLast(path, exeDir);
   if (!ok || !parser_->Root()) return false;
-  program_ = compiled_.CompileProgram(parser_->Root());
+  try {
+    program_ = compiled_.CompileProgram(parser_->Root());
+  } catch (const EJSyntaxError& e) {
+    program_.clear();
+    compiled_.Clear();
+    currentLine_ = e.line();
+    ReportError("SyntaxError: Line(" + std::to_string(e.line()) + ") => " + e.message());
+    return false;
+  }
   compiledOk_ = true;
   return true;
 }
@@ -166,7 +175,12 @@ bool TJEngine::CompileFile(const std::string& fileName, bool useTreeCache) {
       if (parser_->LoadTree(tree) && parser_->Root()) {
         program_.clear();
         compiled_.Clear();
-        program_ = compiled_.CompileProgram(parser_->Root());
+        try {
+          program_ = compiled_.CompileProgram(parser_->Root());
+        } catch (const EJSyntaxError&) {
+          compiled_.Clear();  // a tree too deep to run: compile the script itself
+          continue;
+        }
         compiledOk_ = true;
         return true;
       }
@@ -211,6 +225,7 @@ int TJEngine::Run(const std::vector<TJValue>& arguments) {
   global_->SetArguments(arguments);
   if (hooks_.onRun) hooks_.onRun();
   scope_ = root_.get();
+  stackLimit_ = TJStackLimit();
   int result = 0;
   try {
     // The root program node runs directly: the step hook and the current
@@ -233,6 +248,10 @@ int TJEngine::Run(const std::vector<TJValue>& arguments) {
     result = e.code();
   } catch (const EJReturn& e) {
     result = ToInteger(e.value());
+  } catch (const std::bad_alloc&) {
+    // Memory ran out outside the budget's view: the script ends with the
+    // same error the budget gives.
+    ReportError("Exception: ERangeError(" + std::to_string(currentLine_) + ") => out of memory");
   } catch (...) {
     running_ = false;
     throw;
@@ -280,6 +299,7 @@ void TJEngine::CallHandler(const TJValue& handler, TJValueList& args, TJValue& r
       result.clear();
     }
   };
+  if (!running_) stackLimit_ = TJStackLimit();
   if (!executed_) {
     call();
     return;
@@ -292,6 +312,8 @@ void TJEngine::CallHandler(const TJValue& handler, TJValueList& args, TJValue& r
     ReportError("Exception: " + e.errorName() + "(" + std::to_string(currentLine_) + ") => " + e.message());
   } catch (const EJAbort&) {
     ReportError("Abort Script(" + std::to_string(currentLine_) + ")");
+  } catch (const std::bad_alloc&) {
+    ReportError("Exception: ERangeError(" + std::to_string(currentLine_) + ") => out of memory");
   }
 }
 

@@ -15,6 +15,7 @@
 #include "exceptions.h"
 #include "factory.h"
 #include "function.h"
+#include "limits.h"
 #include "object.h"
 #include "scope.h"
 #include "value.h"
@@ -100,6 +101,13 @@ class TJEngine {
   // Evaluator internals used by the execution files.
   enum Completion : uint8_t { kNormal, kBreak, kContinue, kReturn };
   Completion ExecList(const CList& list, int flags);
+  // The abort and step checks ExecList makes before each statement; a loop
+  // with an empty body makes them once a turn, so `for (;;);` can still be
+  // stopped.
+  void StepCheck();
+  void LoopTurn(const CList& body) {
+    if (body.empty()) StepCheck();
+  }
   TJValue Eval(const CExpr* e);
   TJLocalSymbolTable* scope() const { return scope_; }
 
@@ -188,6 +196,10 @@ class TJEngine {
   bool compiledOk_ = false;
   int currentLine_ = -1;
   int callDepth_ = 0;
+  // Lowest frame address the evaluator's recursion may reach on the thread
+  // running the script (see limits.h).
+  const char* stackLimit_ = nullptr;
+  void CheckStack() const { TJCheckStack(stackLimit_); }
   bool declarationMode_ = false;
   std::string scriptFileName_;
   std::string lastError_;

@@ -71,6 +71,7 @@ TJValue TJEngine::Eval(const CExpr* e) {
     case ekMethodCall: return EvalMethodCall(e);
     case ekVar: return EvalDeclarationMode(e);
     default:
+      CheckStack();
       if (e->kind >= ekMulAssign && e->kind <= ekOrAssign) return EvalCompound(e);
       return EvalBinary(e);
   }

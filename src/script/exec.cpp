@@ -2,6 +2,7 @@
 // values returned by the executors (no C++ exception on those paths);
 // throw, run-time errors, exit and abort are C++ exceptions.
 #include <algorithm>
+#include <new>
 
 #include "builtins.h"
 #include "engine.h"
@@ -34,7 +35,17 @@ struct TJEngine::SwitchContext {
   int defaultIndex = -1;
 };
 
+void TJEngine::StepCheck() {
+  if (abortRequested_) throw EJAbort();
+  if (hooks_.onStep) {
+    bool abort = false;
+    hooks_.onStep(abort);
+    if (abort) throw EJAbort();
+  }
+}
+
 TJEngine::Completion TJEngine::ExecList(const CList& list, int flags) {
+  CheckStack();
   for (const CStmt* s : list) {
     if (abortRequested_) throw EJAbort();
     currentLine_ = s->line;
@@ -119,6 +130,7 @@ TJEngine::Completion TJEngine::ExecIf(const CStmt* s, int flags) {
 
 TJEngine::Completion TJEngine::ExecWhile(const CStmt* s) {
   while (ToBoolean(Eval(s->expr))) {
+    LoopTurn(s->body);
     const Completion c = ExecList(s->body, kLoopFlag);
     if (c == kBreak) break;
     if (c == kReturn) return c;
@@ -128,6 +140,7 @@ TJEngine::Completion TJEngine::ExecWhile(const CStmt* s) {
 
 TJEngine::Completion TJEngine::ExecDo(const CStmt* s) {
   do {
+    LoopTurn(s->body);
     const Completion c = ExecList(s->body, kLoopFlag);
     if (c == kBreak) break;
     if (c == kReturn) return c;
@@ -139,6 +152,7 @@ TJEngine::Completion TJEngine::ExecFor(const CStmt* s) {
   if (s->expr) Eval(s->expr);
   for (;;) {
     if (s->expr2 && !ToBoolean(Eval(s->expr2))) break;
+    LoopTurn(s->body);
     Completion c;
     try {
       c = ExecList(s->body, kLoopFlag);
@@ -170,7 +184,10 @@ TJEngine::Completion TJEngine::ExecForIn(const CStmt* s) {
   const TJValue target = Eval(s->expr2);
   if (!target.isObject()) throw EJThrow("ETypeError", "need object,array or collection - for..in");
   TJObject* o = target.object();
-  auto body = [&]() { return ExecList(s->body, kLoopFlag); };
+  auto body = [&]() {
+    LoopTurn(s->body);
+    return ExecList(s->body, kLoopFlag);
+  };
   if (o->IsArrayLike()) {
     const int n = o->GetLength();
     for (int i = 0; i < n; ++i) {
@@ -259,7 +276,11 @@ TJEngine::Completion TJEngine::ExecTry(const CStmt* s, int flags) {
   };
   try {
     try {
-      c = ExecList(s->body, flags);
+      try {
+        c = ExecList(s->body, flags);
+      } catch (const std::bad_alloc&) {
+        TJThrowOutOfMemory();  // catchable as the budget's own error
+      }
     } catch (const EJRuntimeError& e) {
       if (!s->hasCatch) throw;
       DefineCatchVariable(s, e);

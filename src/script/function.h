@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "limits.h"
 #include "value.h"
 
 namespace qv {
@@ -61,7 +62,7 @@ class IJFunction {
 
   void AddRef() { ++refs_; }
   void Release() {
-    if (--refs_ <= 0) delete this;
+    if (--refs_ <= 0) TJDeleteFunction(this);
   }
   int refCount() const { return refs_; }
 

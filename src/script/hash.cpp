@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "limits.h"
+
 namespace qv {
 
 namespace {
@@ -23,19 +25,47 @@ void TJSortKeys(std::vector<std::string>& keys, uint32_t bucketCount) {
   for (auto& t : tagged) keys.push_back(std::move(t.second));
 }
 
-TJHash::TJHash(const TJHash& other) : bucketCount_(other.bucketCount_), entries_(other.entries_) {
+size_t TJHash::Cost() const {
+  size_t total = 0;
+  for (const auto& e : entries_) total += EntryCost(e.key);
+  return total;
+}
+
+TJHash::TJHash(const TJHash& other) : bucketCount_(other.bucketCount_) {
+  TJChargeMemory(other.Cost());
+  entries_ = other.entries_;
   if (other.index_) rebuildIndex();
 }
 
 TJHash& TJHash::operator=(const TJHash& other) {
   if (this != &other) {
-    bucketCount_ = other.bucketCount_;
-    entries_ = other.entries_;
-    index_.reset();
-    if (other.index_) rebuildIndex();
+    TJHash copy(other);
+    *this = std::move(copy);
   }
   return *this;
 }
+
+TJHash::TJHash(TJHash&& other) noexcept
+    : bucketCount_(other.bucketCount_),
+      generation_(other.generation_),
+      entries_(std::move(other.entries_)),
+      index_(std::move(other.index_)) {
+  other.entries_.clear();
+}
+
+TJHash& TJHash::operator=(TJHash&& other) noexcept {
+  if (this != &other) {
+    clear();
+    bucketCount_ = other.bucketCount_;
+    entries_ = std::move(other.entries_);
+    index_ = std::move(other.index_);
+    other.entries_.clear();
+    ++generation_;
+  }
+  return *this;
+}
+
+TJHash::~TJHash() { TJCreditMemory(Cost()); }
 
 int TJHash::indexOf(std::string_view key) const {
   if (index_) {
@@ -72,6 +102,7 @@ void TJHash::set(std::string_view key, TJValue value) {
     entries_[static_cast<size_t>(i)].value = std::move(value);
     return;
   }
+  TJChargeMemory(EntryCost(key));
   ++generation_;
   if (entries_.size() < 8 && entries_.size() == entries_.capacity()) entries_.reserve(entries_.size() + 1);
   const bool moves = entries_.size() == entries_.capacity();
@@ -90,15 +121,25 @@ bool TJHash::remove(std::string_view key) {
   if (i < 0) return false;
   // Take the value out first: releasing it may run destructors that touch us.
   ++generation_;
-  TJValue old = std::move(entries_[static_cast<size_t>(i)].value);
-  if (index_) index_->erase(entries_[static_cast<size_t>(i)].key);
-  entries_.erase(entries_.begin() + i);
-  if (index_) rebuildIndex();
+  const auto at = static_cast<size_t>(i);
+  TJValue old = std::move(entries_[at].value);
+  TJCreditMemory(EntryCost(entries_[at].key));
+  if (index_) index_->erase(entries_[at].key);
+  const size_t last = entries_.size() - 1;
+  if (at != last) {
+    // The last entry moves into the gap; its index key pointed into the
+    // slot it leaves.
+    if (index_) index_->erase(entries_[last].key);
+    entries_[at] = std::move(entries_[last]);
+    if (index_) (*index_)[entries_[at].key] = i;
+  }
+  entries_.pop_back();
   return true;
 }
 
 void TJHash::clear() {
   ++generation_;
+  TJCreditMemory(Cost());
   std::vector<Entry> old;
   old.swap(entries_);
   index_.reset();

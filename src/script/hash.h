@@ -25,14 +25,17 @@ class TJHash {
   explicit TJHash(uint32_t bucketCount = 23) : bucketCount_(bucketCount) {}
   TJHash(const TJHash& other);
   TJHash& operator=(const TJHash& other);
-  TJHash(TJHash&&) noexcept = default;
-  TJHash& operator=(TJHash&&) noexcept = default;
+  TJHash(TJHash&& other) noexcept;
+  TJHash& operator=(TJHash&& other) noexcept;
+  ~TJHash();
 
   TJValue* find(std::string_view key);
   const TJValue* find(std::string_view key) const;
   bool contains(std::string_view key) const { return find(key) != nullptr; }
-  // Adds or replaces.
+  // Adds or replaces. A new entry is charged to the memory budget first
+  // (raising "out of memory" when it would pass it).
   void set(std::string_view key, TJValue value);
+  // Removes in constant time: the last entry takes the removed one's place.
   bool remove(std::string_view key);
   void clear();
   int size() const { return static_cast<int>(entries_.size()); }
@@ -52,6 +55,9 @@ class TJHash {
  private:
   int indexOf(std::string_view key) const;
   void rebuildIndex();
+
+  static size_t EntryCost(std::string_view key) { return sizeof(Entry) + 32 + key.size(); }
+  size_t Cost() const;
 
   uint32_t bucketCount_;
   uint32_t generation_ = 0;

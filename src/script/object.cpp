@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "exceptions.h"
 #include "factory.h"
@@ -47,7 +48,12 @@ const TJPropertyDef* TJPropertyTable::find(std::string_view name) const {
   return nullptr;
 }
 
-TJObject::TJObject(TJObjectFactory* factory) : factory_(factory) {}
+namespace {
+// What one object costs the memory budget beyond its members.
+constexpr size_t kObjectCost = sizeof(TJObject) + 64;
+}  // namespace
+
+TJObject::TJObject(TJObjectFactory* factory) : factory_(factory) { TJChargeMemory(kObjectCost); }
 
 TJName TJObject::DefaultClassName() {
   static const TJName name = TJIntern("Object");
@@ -55,6 +61,7 @@ TJName TJObject::DefaultClassName() {
 }
 
 TJObject::~TJObject() {
+  TJCreditMemory(kObjectCost);
   if (weak_) {
     weak_->object = nullptr;
     if (--weak_->refs == 0) delete weak_;
@@ -197,11 +204,14 @@ TJValue TJObject::ValueOf() { return TJValue::Object(this); }
 
 std::vector<std::string> TJObject::MemberNames() {
   std::vector<std::string> names;
+  names.reserve(static_cast<size_t>(members_.size()));
   for (const auto& e : members_.entries()) names.push_back(e.key);
+  const size_t memberCount = names.size();
   for (int i = 0; i < methodTableCount_; ++i) {
     const TJMethodTable* t = methodTables_[i];
     for (const auto& n : t->names()) {
-      if (!members_.contains(n) && std::find(names.begin(), names.end(), n) == names.end())
+      // Methods already listed are only among the few added after the members.
+      if (!members_.contains(n) && std::find(names.begin() + static_cast<long>(memberCount), names.end(), n) == names.end())
         names.push_back(n);
     }
   }
@@ -264,8 +274,9 @@ void MGetKeys(TJObject& self, const TJValueList&, TJValue& result) {
   std::vector<std::string> props;
   self.GetPropertyList(props);  // native property names come last
   std::vector<std::string> tail;
+  const std::unordered_set<std::string_view> listed(names.begin(), names.end());
   for (const auto& p : props)
-    if (std::find(names.begin(), names.end(), p) == names.end()) tail.push_back(p);
+    if (!listed.count(p)) tail.push_back(p);
   names.insert(names.end(), tail.begin(), tail.end());
   result = TJMakeStringArray(*self.factory(), names);
 }

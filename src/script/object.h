@@ -10,6 +10,7 @@
 
 #include "function.h"
 #include "hash.h"
+#include "limits.h"
 #include "name.h"
 #include "value.h"
 
@@ -76,8 +77,10 @@ class TJObject {
   virtual void Reset();
 
   void AddRef() { ++refs_; }
+  // The last release deletes the object (through the deletion queue, so
+  // freeing a deep graph of objects takes no deep recursion).
   void Release() {
-    if (--refs_ <= 0) delete this;
+    if (--refs_ <= 0) TJDeleteObject(this);
   }
   int refCount() const { return refs_; }
 

@@ -8,10 +8,11 @@
 // "Text( <token text> )"); import failures raise EJSyntaxError with
 // "file not found: <name>", "can not open: <name>" or "import cycle: <name>";
 // a folding error is the operator's own EJThrow. Statements and expressions
-// nested more than 1000 deep are refused ("nesting too deep: Text( ... )"),
-// which bounds the depth of every tree (and of any walk over it) to a few
-// thousand nodes, except along Left links of lists and left-associative
-// operator chains, which may be arbitrarily long.
+// nested more than 1000 deep are refused ("nesting too deep: Text( ... )");
+// the links of left-associative chains (a + b + ..., a.b.c, f()(), comma
+// lists) count as nesting too, which bounds the depth of every tree (and of
+// any walk over it) to a few thousand nodes, except along Left links of
+// argument and element lists, which may be arbitrarily long.
 #pragma once
 
 #include <memory>
@@ -75,6 +76,7 @@ class TJParser {
     std::string path;  // canonical file name
   };
   class DepthGuard;
+  class ChainGuard;
 
   // Token helpers.
   int Tok() const { return lex_.Token(); }

@@ -52,7 +52,9 @@ bool FoldsBinary(TJExprKind k) {
 TJExpr* TJParser::ParseExpression() {
   TJExpr* left = ParseAssignment();
   if (left == nullptr) return nullptr;
+  ChainGuard chain(*this);
   while (Accept(tkComma)) {
+    chain.Link();
     TJExpr* right = ParseAssignment();
     if (right == nullptr) Fail();
     left = exprs_.New(ekComma, left, right);
@@ -98,11 +100,14 @@ TJExpr* TJParser::ParseBinary(int level) {
   if (level == blCount) return ParseUnary();
   TJExpr* left = ParseBinary(level + 1);
   if (left == nullptr) return nullptr;
+  ChainGuard chain(*this);
   for (TJExprKind kind = BinaryKindAt(level); kind != ekEmpty; kind = BinaryKindAt(level)) {
     Advance();
+    chain.Link();
     TJExpr* right = ParseBinary(level + 1);
     if (right == nullptr) Fail();
     left = Fold(exprs_.New(kind, left, right));
+    if (left->Kind == ekConstant) chain.Folded();
   }
   return left;
 }
@@ -142,7 +147,8 @@ TJExpr* TJParser::ParseUnary() {
 TJExpr* TJParser::ParsePostfix() {
   TJExpr* e = ParsePrimary();
   if (e == nullptr) return nullptr;
-  for (;;) {
+  ChainGuard chain(*this);
+  for (;; chain.Link()) {
     if (Tok() == tkLParen || Tok() == tkLBracket) {
       e = exprs_.New(ekCall, e, ParseCallSuffix());
     } else if (Accept(tkDot)) {

@@ -23,4 +23,28 @@ class TJParser::DepthGuard {
   TJParser& parser_;
 };
 
+// One left-associative chain (a + b + c, a, b, c, a.b.c, f()()): every link
+// puts the tree one level deeper, so the links count against the same
+// nesting budget as brackets do, until the chain ends.
+class TJParser::ChainGuard {
+ public:
+  explicit ChainGuard(TJParser& parser) : parser_(parser) {}
+  ~ChainGuard() { parser_.depth_ -= links_; }
+  ChainGuard(const ChainGuard&) = delete;
+  ChainGuard& operator=(const ChainGuard&) = delete;
+  void Link() {
+    ++links_;
+    if (++parser_.depth_ > kMaxParseDepth) parser_.Fail("nesting too deep");
+  }
+  // The chain so far folded into one constant: it adds no depth any more.
+  void Folded() {
+    parser_.depth_ -= links_;
+    links_ = 0;
+  }
+
+ private:
+  TJParser& parser_;
+  int links_ = 0;
+};
+
 }  // namespace qv

@@ -5,6 +5,7 @@
 
 #include "exceptions.h"
 #include "function.h"
+#include "limits.h"
 #include "object.h"
 
 namespace qv {
@@ -48,7 +49,10 @@ void TJValue::ReleasePayload() noexcept {
   switch (kind_) {
     case vtString:
     case vtRegExp:
-      if (--u_.buf->refs == 0) delete u_.buf;
+      if (--u_.buf->refs == 0) {
+        TJCreditMemory(u_.buf->charged);
+        delete u_.buf;
+      }
       break;
     case vtObject:
       u_.obj->Release();
@@ -60,6 +64,26 @@ void TJValue::ReleasePayload() noexcept {
       break;
   }
 }
+
+namespace {
+
+// A string buffer holding text, charged to the memory budget.
+TJStrBuf* NewBuf(std::string&& text) {
+  const size_t cost = text.size() + sizeof(TJStrBuf);
+  TJChargeMemory(cost);
+  auto* buf = new TJStrBuf;
+  buf->charged = cost;
+  buf->data = std::move(text);
+  return buf;
+}
+
+// Charges the bytes a buffer grows by before it grows.
+void ChargeGrowth(TJStrBuf* buf, size_t bytes) {
+  TJChargeMemory(bytes);
+  buf->charged += bytes;
+}
+
+}  // namespace
 
 TJValue TJValue::FromBuf(TJStrBuf* buf, uint32_t len, TJValueType kind) {
   TJValue v;
@@ -80,25 +104,23 @@ TJValue TJValue::Short(std::string_view text) {
 
 TJValue TJValue::String(std::string_view text) {
   if (text.size() <= kShortString) return Short(text);
-  auto* buf = new TJStrBuf;
-  buf->data.assign(text.data(), text.size());
+  TJStrBuf* buf = NewBuf(std::string(text));
   return FromBuf(buf, static_cast<uint32_t>(text.size()), vtString);
 }
 
 TJValue TJValue::String(std::string&& text) {
   if (text.size() <= kShortString) return Short(text);
-  auto* buf = new TJStrBuf;
   const auto len = static_cast<uint32_t>(text.size());
-  buf->data = std::move(text);
+  TJStrBuf* buf = NewBuf(std::move(text));
   return FromBuf(buf, len, vtString);
 }
 
 TJValue TJValue::RegExp(std::string_view pattern, std::string_view flags) {
   if (flags.size() > 7) flags = flags.substr(0, 7);
-  auto* buf = new TJStrBuf;
-  buf->data.assign(pattern.data(), pattern.size());
-  buf->data.push_back('\0');
-  buf->data.append(flags.data(), flags.size());
+  std::string data(pattern);
+  data.push_back('\0');
+  data.append(flags.data(), flags.size());
+  TJStrBuf* buf = NewBuf(std::move(data));
   return FromBuf(buf, static_cast<uint32_t>(pattern.size()), vtRegExp);
 }
 
@@ -159,6 +181,7 @@ void TJValue::appendString(std::string_view piece) {
   }
   TJStrBuf* buf = u_.buf;
   if (buf->data.size() == aux_) {
+    ChargeGrowth(buf, piece.size());
     // This holder owns the tail of the buffer: others see shorter prefixes.
     const char* base = buf->data.data();
     if (piece.data() >= base && piece.data() < base + buf->data.size()) {
@@ -189,8 +212,7 @@ void TJValue::AppendShort(std::string_view piece) {
   text.reserve(aux_ + piece.size() + 16);
   text.append(u_.text, aux_);
   text.append(piece.data(), piece.size());
-  auto* buf = new TJStrBuf;
-  buf->data = std::move(text);
+  TJStrBuf* buf = NewBuf(std::move(text));
   aux_ = static_cast<uint32_t>(buf->data.size());
   u_.buf = buf;
   counted_ = true;

@@ -38,6 +38,17 @@ const char* TJValueTypeName(TJValueType kind);
 // text piece by piece costs amortised O(piece) instead of O(whole text).
 struct TJStrBuf {
   int refs = 1;
+  size_t charged = 0;  // bytes charged to the memory budget for this buffer
+  // Character count of the prefix of countedLength bytes (a loop reading
+  // s.length counts a long text once, not on every turn).
+  uint32_t countedLength = UINT32_MAX;
+  int charCount = 0;
+  // A character index and its byte offset, remembered by the last character
+  // access (reading a long text character by character walks on from there
+  // instead of from the start). Valid for every holder whose prefix reaches
+  // cursorOffset: the bytes of a prefix never change.
+  uint32_t cursorIndex = 0;
+  uint32_t cursorOffset = 0;
   std::string data;
 };
 
@@ -143,6 +154,33 @@ class TJValue {
   TJObject* object() const { return kind_ == vtObject ? u_.obj : nullptr; }
   IJFunction* function() const { return kind_ == vtFunction ? u_.fn : nullptr; }
   void* handle() const { return u_.ptr; }
+
+  // Character count of a string value: the cached one when its buffer
+  // remembers it, else count(text), which is then remembered.
+  int charCount(int (*count)(std::string_view)) const {
+    if (kind_ != vtString || !counted_) return count(str());
+    if (u_.buf->countedLength != aux_) {
+      u_.buf->charCount = count(str());
+      u_.buf->countedLength = aux_;
+    }
+    return u_.buf->charCount;
+  }
+
+  // The remembered character position of a string's shared buffer (index
+  // 0 at offset 0 for a short string or a cursor beyond this prefix).
+  void charCursor(uint32_t& index, uint32_t& offset) const {
+    if (kind_ == vtString && counted_ && u_.buf->cursorOffset <= aux_) {
+      index = u_.buf->cursorIndex;
+      offset = u_.buf->cursorOffset;
+    } else {
+      index = offset = 0;
+    }
+  }
+  void setCharCursor(uint32_t index, uint32_t offset) const {
+    if (kind_ != vtString || !counted_) return;
+    u_.buf->cursorIndex = index;
+    u_.buf->cursorOffset = offset;
+  }
 
   void clear() noexcept;
   // Appends to a string value in place (the value must be a string).

@@ -1,6 +1,7 @@
 # Values, objects, scopes, exceptions and the operator rules (plain C++).
 add_library(script_values STATIC
   ${CMAKE_CURRENT_LIST_DIR}/value.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/limits.cpp
   ${CMAKE_CURRENT_LIST_DIR}/name.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hash.cpp
   ${CMAKE_CURRENT_LIST_DIR}/function.cpp

@@ -175,8 +175,8 @@ TEST(EngineEvaluate, CallHandlerReportsErrorsAfterTheRun) {
 TEST(EngineLimits, RunawayRecursionIsAnErrorNotACrash) {
   Harness h;
   h.Run("function f(n) { return f(n + 1); } f(0);");
-  EXPECT_NE(h.err.find("ECallError"), std::string::npos);
-  EXPECT_NE(h.err.find("too deep recursion - f"), std::string::npos);
+  EXPECT_NE(h.err.find("ERangeError"), std::string::npos);
+  EXPECT_NE(h.err.find("stack overflow"), std::string::npos);
 }
 
 TEST(EngineFiles, TreeCacheIsWrittenAndUsed) {
