@@ -31,13 +31,10 @@
 #include "window/app_icon.h"
 #include "window/document_editor.h"
 #include "window/global_hot_key.h"
+#include "window/utf8_text.h"
 
 namespace qv {
 namespace {
-
-QString U(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 bool IsLoneResidentOption(const std::vector<std::string>& items) {
   if (items.size() != 1) return false;

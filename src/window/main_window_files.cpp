@@ -20,13 +20,10 @@
 #include "widgets/key_map.h"
 #include "window/document_editor.h"
 #include "window/main_window.h"
+#include "window/utf8_text.h"
 
 namespace qv {
 namespace {
-
-QString U(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Rows read from a file, joined as text with CR LF after every line.
 class TJoinedText : public RowSink {

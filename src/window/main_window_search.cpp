@@ -10,13 +10,10 @@
 #include "textio/unicode.h"
 #include "window/document_editor.h"
 #include "window/main_window.h"
+#include "window/utf8_text.h"
 
 namespace qv {
 namespace {
-
-QString U(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The editor's own search settings as the search operations take them.
 TFindState StateOf(const TQvEditor& qv) {

@@ -19,13 +19,10 @@
 #include "widgets/key_map.h"
 #include "window/document_editor.h"
 #include "window/main_window.h"
+#include "window/utf8_text.h"
 
 namespace qv {
 namespace {
-
-QString U(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // A shortcut text of the settings file as a key sequence ("" for none or for
 // text that is not a shortcut).
