@@ -6,6 +6,7 @@
 #include "engine.h"
 #include "exceptions.h"
 #include "operators.h"
+#include "textio/scope_guard.h"
 
 namespace qv {
 
@@ -382,15 +383,12 @@ void TJArrayObject::Sort(const TJValue& comparator) {
     while (j <= hi) work[k++] = v[j++];
     for (k = lo; k <= hi; ++k) v[k] = std::move(work[k]);
   };
-  try {
-    if (v.size() > 1) sortRange(sortRange, 0, v.size() - 1);
-  } catch (...) {
+  // The array takes the (partly) sorted copy back however the sort ends.
+  const ScopeExit takeBack([&] {
     items_.items() = std::move(v);
     head_ = 0;
-    throw;
-  }
-  items_.items() = std::move(v);
-  head_ = 0;
+  });
+  if (v.size() > 1) sortRange(sortRange, 0, v.size() - 1);
 }
 
 }  // namespace qv

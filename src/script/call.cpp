@@ -2,6 +2,7 @@
 #include "builtins.h"
 #include "engine.h"
 #include "operators.h"
+#include "textio/scope_guard.h"
 
 namespace qv {
 
@@ -264,15 +265,13 @@ void TJEngine::RunScriptBody(IJFunction* f, const CFunc* cf, const TJValueList& 
   scope_ = &activation;
   ++callDepth_;
   Completion c;
-  try {
+  {
+    const ScopeExit leave([&] {
+      scope_ = savedScope;
+      --callDepth_;
+    });
     c = ExecList(cf->body, 0);
-  } catch (...) {
-    scope_ = savedScope;
-    --callDepth_;
-    throw;
   }
-  scope_ = savedScope;
-  --callDepth_;
   currentLine_ = savedLine;
   if (c == kReturn) {
     result = std::move(returnValue_);

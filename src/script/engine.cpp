@@ -1,4 +1,5 @@
 #include "engine.h"
+#include "textio/scope_guard.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -227,6 +228,8 @@ int TJEngine::Run(const std::vector<TJValue>& arguments) {
   scope_ = root_.get();
   stackLimit_ = TJStackLimit();
   int result = 0;
+  // The engine is not running any more however this ends.
+  const ScopeExit stopped([this] { running_ = false; });
   try {
     // The root program node runs directly: the step hook and the current
     // line start with its first statement.
@@ -252,14 +255,10 @@ int TJEngine::Run(const std::vector<TJValue>& arguments) {
     // Memory ran out outside the budget's view: the script ends with the
     // same error the budget gives.
     ReportError("Exception: ERangeError(" + std::to_string(currentLine_) + ") => out of memory");
-  } catch (...) {
-    running_ = false;
-    throw;
   }
   while (!global_->terminated() && EventStep())
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   if (hooks_.onDone) hooks_.onDone();
-  running_ = false;
   return result;
 }
 

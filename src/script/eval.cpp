@@ -2,6 +2,7 @@
 #include "builtins.h"
 #include "engine.h"
 #include "operators.h"
+#include "textio/scope_guard.h"
 
 namespace qv {
 
@@ -302,15 +303,10 @@ TJValue TJEngine::EvalTypeof(const CExpr* e) {
 TJValue TJEngine::EvalDeclarationMode(const CExpr* e) {
   const bool saved = declarationMode_;
   declarationMode_ = true;
-  try {
-    TJValue v = e->a && e->a->kind == ekIdentifier ? TJValue() : Eval(e->a);
-    if (e->a && e->a->kind == ekIdentifier) scope_->DefineLocal(e->a->name, TJValue());
-    declarationMode_ = saved;
-    return v;
-  } catch (...) {
-    declarationMode_ = saved;
-    throw;
-  }
+  const ScopeExit restore([&] { declarationMode_ = saved; });
+  TJValue v = e->a && e->a->kind == ekIdentifier ? TJValue() : Eval(e->a);
+  if (e->a && e->a->kind == ekIdentifier) scope_->DefineLocal(e->a->name, TJValue());
+  return v;
 }
 
 void TJEngine::EvalArgs(const CExpr* e, TJValueList& out) {

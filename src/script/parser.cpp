@@ -4,6 +4,7 @@
 #include "parser_internal.h"
 #include "source_text.h"
 #include "tree_file.h"
+#include "textio/scope_guard.h"
 
 namespace qv {
 
@@ -47,15 +48,8 @@ TJExpr* TJParser::ParseExpressionFunction(std::u16string_view code) {
   std::vector<TJStatement*> saved;
   saved.swap(scopes_);
   scopes_.push_back(nullptr);
-  TJExpr* result = nullptr;
-  try {
-    result = ParseFunctionExpression();
-  } catch (...) {
-    scopes_.swap(saved);
-    throw;
-  }
-  scopes_.swap(saved);
-  return result;
+  const ScopeExit restore([&] { scopes_.swap(saved); });
+  return ParseFunctionExpression();
 }
 
 int TJParser::Option(const std::string& name, int fallback) const {
