@@ -163,6 +163,18 @@ class TLinesSink : public RowSink {
   std::string carry_;
 };
 
+// A regular file's last-write time (ns) and size.
+struct TFileFacts {
+  std::int64_t Stamp = 0;
+  std::int64_t Size = 0;
+};
+std::optional<TFileFacts> FileFactsOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return TFileFacts{static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                    static_cast<std::int64_t>(st.st_size)};
+}
+
 std::string NewJournalName() {
   static std::atomic<int> counter{0};
   const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -337,13 +349,10 @@ void TDocumentJournal::Start(bool snapshot) {
   base.Plain = plain_;
   // The file itself is the base when it still is what the editor read.
   if (!snapshot && !IsUntitledName(fileName_)) {
-    struct stat st {};
-    if (::stat(fileName_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-      const std::int64_t stamp = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-      if (stamp == editor_.FileTime()) {
-        base.FileStamp = stamp;
-        base.FileSize = st.st_size;
-      }
+    const std::optional<TFileFacts> file = FileFactsOf(fileName_);
+    if (file && file->Stamp == editor_.FileTime()) {
+      base.FileStamp = file->Stamp;
+      base.FileSize = file->Size;
     }
   }
   std::string payload;
@@ -458,11 +467,8 @@ std::optional<TRecoveredDocument> ReplayJournal(const std::string& journalPath) 
     } catch (const std::exception&) {
       return std::nullopt;
     }
-    struct stat st {};
-    if (::stat(doc.Base.FileName.c_str(), &st) == 0) {
-      const std::int64_t stamp = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-      doc.FileUnchanged = stamp == doc.Base.FileStamp && st.st_size == doc.Base.FileSize;
-    }
+    const std::optional<TFileFacts> file = FileFactsOf(doc.Base.FileName);
+    doc.FileUnchanged = file && file->Stamp == doc.Base.FileStamp && file->Size == doc.Base.FileSize;
   }
   while (reader.Record(kind, payload)) {
     TReader r(payload);

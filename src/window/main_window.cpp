@@ -210,7 +210,6 @@ void TFormQE2Main::ApplyStartRequest(const TStartRequest& request) {
     startedHidden_ = Resident();
   }
   for (const TArgumentItem& item : request.Files) {
-    ++startFiles_;
     Report("file start " + ReportItem(item));
     OpenFileItem(item);
   }

@@ -259,7 +259,6 @@ class TFormQE2Main : public QMainWindow {
   THistoryList fileHistory_;
   TDocumentList docs_;
   int viewMode_ = 0;
-  int startFiles_ = 0;
 
   QTabWidget* tabs_ = nullptr;
   QSplitter* vertical_ = nullptr;

@@ -16,6 +16,7 @@
 #include "editor/qv_editor.h"
 #include "search/text_search.h"
 #include "textio/unicode.h"
+#include "widgets/grid_painter.h"
 #include "widgets/key_map.h"
 #include "window/document_editor.h"
 #include "window/main_window.h"
@@ -23,10 +24,9 @@
 namespace qv {
 namespace {
 
+// A settings colour (a system colour resolved; none gives `none`).
 QColor ColorOf(TColorValue value, const QColor& none) {
-  if (value == kColorNone) return none;
-  const TColor c = ResolveSystemColor(static_cast<TColor>(value));
-  return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff);
+  return value == kColorNone ? none : ToQColor(ResolveSystemColor(static_cast<TColor>(value)));
 }
 
 // The display column of byte `byte` of a row, tabs expanded.
@@ -205,7 +205,7 @@ void TFormQE2Main::PaintGrepMatch(QPainter& p, const TEditorWidget::TDrawLine& l
   p.setClipRect(cell);
   const TGrepPanelInfo& look = settings_.GrepPanel;
   if (look.MatchBkColor != kColorNone) p.fillRect(cell, ColorOf(look.MatchBkColor, Qt::white));
-  else p.fillRect(cell, ColorOf(static_cast<TColorValue>(grep_->PaintSettings().Color), Qt::white));
+  else p.fillRect(cell, ToQColor(grep_->PaintSettings().Color));
   p.setFont(font);
   p.setPen(ColorOf(look.MatchColor, Qt::blue));
   p.drawText(line.X + col * width, line.Y + metrics.ascent(), text);
