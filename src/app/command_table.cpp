@@ -90,7 +90,7 @@ std::vector<TCommandInfo> MakeTable() {
   t.push_back(Cmd("SearchReplace", "置換(&R)...", "Ctrl+R", cgSearch, crWritable));
   t.push_back(Cmd("SearchFindMark", "強調表示/解除(&S)", "Ctrl+F3", cgSearch, crDocument));
   t.push_back(Cmd("SearchGotoLine", "指定行(&J)...", "Ctrl+J", cgSearch, crDocument));
-  t.push_back(Cmd("SearchTagJump", "タグジャンプ(&T)", "Shift+F10", cgSearch, crAlways, kLater));
+  t.push_back(Cmd("SearchTagJump", "タグジャンプ(&T)", "Shift+F10", cgSearch, crAlways));
   t.push_back(Cmd("SearchBracketJump", "対応する括弧にジャンプ(&B)", "", cgSearch, crDocument));
   t.push_back(Cmd("SearchMarkSetReset", "マークの設定/解除(&M)", "Ctrl+M", cgSearch, crDocument));
   t.push_back(Cmd("SearchMarkNext", "次のマークを検索(&D)", "Ctrl+PgDn", cgSearch, crDocument));
@@ -129,14 +129,15 @@ std::vector<TCommandInfo> MakeTable() {
   }
   t.push_back(Cmd("ToolEditUserAdd", "追加(&A)...", "", cgTool, crAlways, kLater));
   t.push_back(Cmd("ToolEditUserDel", "削除(&D)...", "", cgTool, crAlways, kLater));
-  t.push_back(Cmd("ToolExecDos", "コマンド実行(&D)...", "", cgTool, crAlways, kLater));
-  t.push_back(Cmd("ToolExecBrowser", "ブラウザ実行(&B)", "", cgTool, crAlways, kLater));
-  t.push_back(Cmd("ToolSendMail", "メール送信(&S)...", "", cgTool, crAlways, kLater));
+  t.push_back(Cmd("ToolExecDos", "コマンド実行(&D)...", "", cgTool, crAlways));
+  t.push_back(Cmd("ToolExecBrowser", "ブラウザ実行(&B)", "", cgTool, crHtml));
+  t.push_back(Cmd("ToolSendMail", "メール送信(&S)...", "", cgTool, crDocument));
   t.push_back(Cmd("ToolKeyMacroRecord", "キー操作の記録/停止(&R)", "", cgTool, crAlways, kLater));
   t.push_back(Cmd("ToolKeyMacroPlay", "キー操作の再生(&P)", "", cgTool, crAlways, kLater));
   t.push_back(Cmd("ToolKeyMacroSaveAs", "キー操作を保存(&A)...", "", cgTool, crAlways, kLater));
   t.push_back(Cmd("ToolKeyMacroOpen", "キー操作の読込み(&O)...", "", cgTool, crAlways, kLater));
   // Help.
+  t.push_back(Cmd("HelpReadme", "Readme.txt(&R)", "", cgHelp, crAlways));
   t.push_back(Cmd("HelpVersion", "バージョン情報(&V)...", "", cgHelp, crAlways));
   // Pane commands (left pane pages, output pane).
   t.push_back(Cmd("BrowserUpdate", "更新", "", cgPane, crAlways, kLater));
@@ -151,7 +152,7 @@ std::vector<TCommandInfo> MakeTable() {
   t.push_back(Cmd("FavEdit", "編集(&E)", "", cgPane, crAlways, kLater));
   t.push_back(Cmd("FavAddCurrentOpen", "現在開いているファイルを追加(&Z)", "", cgPane, crAlways, kLater));
   t.push_back(Cmd("FileViewUpdate", "更新", "", cgPane, crAlways, kLater));
-  t.push_back(Cmd("OutputStdin", "標準入力", "", cgPane, crAlways, kLater));
+  t.push_back(Cmd("OutputStdin", "標準入力/コマンド入力", "", cgPane, crAlways));
   return t;
 }
 
@@ -186,6 +187,7 @@ bool CommandEnabled(TCommandRule rule, const TCommandContext& c) {
     case crCopy: return c.HasEditor && c.Selected;
     case crPaste: return c.HasEditor && c.ClipboardHasText && !c.EditorReadOnly;
     case crEditor: return c.HasEditor;
+    case crHtml: return c.HasDocument && c.HtmlDocument;
   }
   return false;
 }
@@ -269,11 +271,11 @@ std::vector<TMenuLayout> MenuBarLayout() {
         Sub("EditModes", "編集モード(&D)"), S(), C("ViewStayOnTop"), C("ViewTabNext"),
         C("ViewTabPrev"), C("ViewPanelChange")}},
       {"ツール(&T)",
-       {C("ToolEnv1"), C("ToolEnv2"), S(), C("ToolExecDos"), C("ToolExecBrowser"),
-        C("ToolSendMail"), S(), C("ToolKeyMacroRecord"), C("ToolKeyMacroPlay"),
+       {C("ToolEnv1"), C("ToolEnv2"), S(), C("ToolExecDos"), Sub("Tools", "ツール実行(&W)"),
+        Sub("Browsers", "ブラウザ実行(&B)"), C("ToolSendMail"), S(), C("ToolKeyMacroRecord"), C("ToolKeyMacroPlay"),
         C("ToolKeyMacroSaveAs"), C("ToolKeyMacroOpen")}},
       {"ウインドウ(&W)", {C("ViewTabNext"), C("ViewTabPrev"), S(), Sub("Documents", "")}},
-      {"ヘルプ(&H)", {C("HelpVersion")}},
+      {"ヘルプ(&H)", {Sub("Helps", "ヘルプ(&H)"), S(), C("HelpReadme"), C("HelpVersion")}},
   };
   for (TMenuLayout& menu : bar) menu.Entries = Tidy(menu.Entries);
   bar.erase(std::remove_if(bar.begin(), bar.end(), [](const TMenuLayout& m) { return m.Entries.empty(); }),

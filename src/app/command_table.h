@@ -35,6 +35,7 @@ enum TCommandRule : int {
   crCopy,              // a selection
   crPaste,             // text on the clipboard and a writable editor
   crEditor,            // an editor has the focus
+  crHtml,              // the active document is coloured as HTML
 };
 
 // What the rules look at; the window fills it from its state.
@@ -51,6 +52,7 @@ struct TCommandContext {
   bool CanRedo = false;
   bool Selected = false;
   bool ClipboardHasText = false;
+  bool HtmlDocument = false;  // the active document uses the HTML lexer
 };
 
 struct TCommandInfo {

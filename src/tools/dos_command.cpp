@@ -14,6 +14,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "textio/codes.h"
 #include "textio/unicode.h"
@@ -90,6 +91,7 @@ struct TDosCommand::Shared {
 struct TDosCommand::Run {
   std::shared_ptr<Shared> Sh;
   std::string CommandLine;
+  std::string Folder;
   bool InputToOutput = false;
   int MaxBegin = 0;
   int MaxLast = 0;
@@ -164,6 +166,7 @@ class TDosWorker {
     options.Stdin = in_[0];
     options.Stdout = options.Stderr = out_[1];
     options.OwnGroup = true;
+    options.Folder = r_->Folder;
     const int rc = SpawnProgram(args.Words, options, pid_);
     CloseFd(in_[0]);
     CloseFd(out_[1]);
@@ -233,6 +236,7 @@ class TDosWorker {
       if (n > 0) {
         total += static_cast<std::size_t>(n);
         Split(std::string_view(buffer, static_cast<std::size_t>(n)));
+        Flush();
         continue;
       }
       if (n == 0 || (errno != EINTR && errno != EAGAIN)) CloseFd(out_[0]);
@@ -281,6 +285,7 @@ class TDosWorker {
     splitter_.AppendPending(text);
     if (lineEnd) HandOut(splitter_.TakePending(), otEntireLine);
     else HandOut(splitter_.Pending(), otPartialLine);
+    Flush();
   }
 
   bool InputPending() const {
@@ -304,12 +309,20 @@ class TDosWorker {
     }
   }
 
+  // Texts are collected and handed to the owner's thread a read at a time
+  // (Flush), so that a flood of short lines costs one hand-over per read
+  // instead of one per line.
   void HandOut(const std::string& bytes, TOutputType type) {
     r_->LastOutput = NowTicks();
-    std::string text = r_->Decode ? r_->Decode(bytes) : bytes;
-    Deliver([text = std::move(text), type](TDosCommand& owner) {
-      owner.HandOut(text, type);
+    batch_.emplace_back(r_->Decode ? r_->Decode(bytes) : bytes, type);
+  }
+
+  void Flush() {
+    if (batch_.empty()) return;
+    Deliver([batch = std::move(batch_)](TDosCommand& owner) {
+      for (const auto& [text, type] : batch) owner.HandOut(text, type);
     });
+    batch_.clear();
   }
 
   // Runs fn on the owner's thread (or here without Post) and waits for it;
@@ -343,6 +356,7 @@ class TDosWorker {
 
   void Finish() {
     if (!splitter_.Pending().empty()) HandOut(splitter_.TakePending(), otEntireLine);
+    Flush();
     CloseFd(in_[0]);
     CloseFd(in_[1]);
     CloseFd(out_[0]);
@@ -375,6 +389,7 @@ class TDosWorker {
   int code_ = 0;
   std::string description_;
   TLineSplitter splitter_;
+  std::vector<std::pair<std::string, TOutputType>> batch_;
   std::string writeBuf_;
 };
 
@@ -398,6 +413,7 @@ void TDosCommand::Execute() {
   auto run = std::make_shared<Run>();
   run->Sh = shared_;
   run->CommandLine = CommandLine;
+  run->Folder = Folder;
   run->InputToOutput = InputToOutput;
   run->MaxBegin = MaxTimeAfterBeginning;
   run->MaxLast = MaxTimeAfterLastOutput;
@@ -453,9 +469,10 @@ void TDosCommand::Terminated() {
   if (OnTerminated) OnTerminated(*this);
 }
 
-std::string ConsoleOutputToCp932(const std::string& bytes) {
+std::string ConsoleOutputToCp932(const std::string& bytes, std::size_t* replaced) {
+  if (replaced) *replaced = 0;
   if (!IsWellFormedUtf8WithMultibyte(bytes)) return bytes;
-  return Utf8ToCp932(bytes);
+  return Utf8ToCp932(bytes, replaced);
 }
 
 std::string Cp932ToConsoleInput(const std::string& text) { return Cp932ToUtf8(text); }

@@ -74,6 +74,8 @@ class TDosCommand {
   // Program and arguments, split like a shell would split words but without
   // running a shell (no variables, globbing or redirection).
   std::string CommandLine;
+  // The folder the program starts in; empty for this process's own.
+  std::string Folder;
   bool InputToOutput = false;
   int MaxTimeAfterBeginning = 0;   // seconds; 0 or less = no limit
   int MaxTimeAfterLastOutput = 0;  // seconds; 0 or less = no limit
@@ -121,8 +123,9 @@ class TDosCommand {
 
 // Output of a console program as internal text: well-formed UTF-8 (what
 // programs on this system print) is converted to code page 932; anything else
-// is kept as it is.
-std::string ConsoleOutputToCp932(const std::string& bytes);
+// is kept as it is. `replaced`, when given, receives the number of
+// characters code page 932 cannot hold (written as "?").
+std::string ConsoleOutputToCp932(const std::string& bytes, std::size_t* replaced = nullptr);
 // Internal text as the bytes a console program reads (UTF-8).
 std::string Cp932ToConsoleInput(const std::string& text);
 

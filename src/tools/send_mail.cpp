@@ -1,7 +1,10 @@
 #include "tools/send_mail.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
+#include "textio/atomic_file.h"
 #include "textio/unicode.h"
 #include "tools/launch.h"
 
@@ -24,6 +27,20 @@ std::vector<std::string> TQvSendMail::MailCommand() const {
   for (std::size_t i = 0; i < files; ++i) argv.insert(argv.end(), {"--attach", AttachFiles[i]});
   if (UsableAddress(ToAddress)) argv.push_back(Cp932ToUtf8(ToAddress));
   return argv;
+}
+
+bool TQvSendMail::BodyTooLong() const {
+  // Every code-page-932 byte becomes at most three UTF-8 bytes: only a body
+  // that might be too long is converted to find out.
+  if (Body.size() * 3 <= kMaxBodyArgument) return false;
+  return Cp932ToUtf8(Body).size() > kMaxBodyArgument;
+}
+
+std::string TQvSendMail::MoveBodyToAttachment(const std::string& path, const std::string& note) {
+  if (!ReplaceFileAtomically(path, Cp932ToUtf8(Body), 0600)) return std::strerror(errno);
+  AttachFiles.insert(AttachFiles.begin(), path);
+  Body = note;
+  return {};
 }
 
 bool TQvSendMail::Send() const { return RunAndWait(MailCommand()) == 0; }

@@ -37,7 +37,9 @@ const std::vector<TToolKeyword>& ToolKeywords() {
 }
 
 std::string QuoteIfBlank(const std::string& name) {
-  if (name.find(' ') == std::string::npos) return name;
+  // Blanks, quotes and backslashes all mean something to the command
+  // splitter; a name holding none of them goes in as it is.
+  if (name.find_first_of(" \t\"'\\") == std::string::npos) return name;
   std::string out = "\"";
   for (char c : name) {
     if (c == '"' || c == '\\' || c == '$' || c == '`') out += '\\';

@@ -23,9 +23,9 @@ struct TToolKeyword {
 };
 const std::vector<TToolKeyword>& ToolKeywords();
 
-// Puts a name in double quotes when it contains a blank; quotes, backslashes,
-// "$" and "`" inside are escaped so that the command splitter gives the name
-// back unchanged.
+// Puts a name in double quotes when it contains a blank, a tab, a quote or a
+// backslash; quotes, backslashes, "$" and "`" inside are escaped, so that the
+// command splitter gives the name back unchanged.
 std::string QuoteIfBlank(const std::string& name);
 
 // Replaces, in this order and every occurrence (letter case matters), "%F",

@@ -1,6 +1,7 @@
 // TFormQE2Main: construction, settings read at start and written at close,
 // start-up and hand-over items, window events and the command dispatch.
 #include "window/main_window.h"
+#include "window/output_pane_lines.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,7 +16,9 @@
 #include <QSystemTrayIcon>
 #include <QMenu>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QUrl>
 #include <cstdio>
 #include <filesystem>
@@ -63,6 +66,15 @@ TFormQE2Main::TFormQE2Main(std::optional<TSettingsLocation> location, QWidget* p
   LoadSettings();
   BuildPanes();
   BuildActions();
+  if (auto* bar = outputPage_->findChild<QToolBar*>(QStringLiteral("OutputToolBar"))) {
+    // A narrow bar: the command shows as an icon, its caption as the tip.
+    QAction* stdinAction = Action("OutputStdin");
+    stdinAction->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    bar->addAction(stdinAction);
+  }
+  BuildOutputRunner();
+  RebuildUserMenus();
   BuildToolBars();
   BuildMenus();
   BuildStatusBar();
@@ -92,7 +104,7 @@ TFormQE2Main::TFormQE2Main(std::optional<TSettingsLocation> location, QWidget* p
   recoveryFolder_ = RecoveryFolder(true);
   connect(&grepTimer_, &QTimer::timeout, this, &TFormQE2Main::DrainGrep);
   grepJumpTimer_.setSingleShot(true);
-  connect(&grepJumpTimer_, &QTimer::timeout, this, &TFormQE2Main::GrepJump);
+  connect(&grepJumpTimer_, &QTimer::timeout, this, &TFormQE2Main::DeferredJump);
   grep_->OnDrawLine = [this](QPainter& p, const TEditorWidget::TDrawLine& line) { PaintGrepMatch(p, line); };
   // Journals are written about a second behind the typing, never in its way.
   journalTimer_.setInterval(1000);
@@ -107,6 +119,7 @@ TFormQE2Main::TFormQE2Main(std::optional<TSettingsLocation> location, QWidget* p
 TFormQE2Main::~TFormQE2Main() {
   qApp->removeEventFilter(this);
   StopGrepAndWait();
+  StopCommandAndWait();
   // Journals still open belong to documents that were not closed (a crash
   // of the caller, a test): what they collected is kept for recovery.
   journals_.clear();
@@ -117,7 +130,14 @@ TFormQE2Main::~TFormQE2Main() {
 
 bool TFormQE2Main::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) lastKeyMs_ = QDateTime::currentMSecsSinceEpoch();
-  if (grep_ != nullptr && (watched == grep_ || watched == grep_->viewport()) && GrepPaneEvent(event)) return true;
+  if (grep_ != nullptr && (watched == grep_ || watched == grep_->viewport()) && GrepPaneEvent(event)) {
+    jumpSource_ = 2;
+    return true;
+  }
+  if (event->type() == QEvent::MouseButtonDblClick && grep_ != nullptr && watched == grep_->viewport()) jumpSource_ = 2;
+  if (output_ != nullptr && (watched == output_ || watched == output_->viewport()) && OutputPaneEvent(event)) {
+    return true;
+  }
   return QMainWindow::eventFilter(watched, event);
 }
 
@@ -491,6 +511,12 @@ void TFormQE2Main::RunCommand(std::string_view name) {
   else if (name == "SearchFindMark") CommandFindMark();
   else if (name == "SearchReplace") CommandReplace();
   else if (name == "SearchGrep") CommandGrep();
+  else if (name == "SearchTagJump") CommandTagJump();
+  else if (name == "ToolExecDos") CommandExecDos();
+  else if (name == "ToolExecBrowser") CommandBrowserPreview();
+  else if (name == "ToolSendMail") CommandSendMail();
+  else if (name == "OutputStdin") ToggleStdinField();
+  else if (name == "HelpReadme") CommandReadme();
   else if (name == "HelpVersion") {
     prompts_->About(this, QStringLiteral("QvEditor2 %1\n\n日本語テキストのためのプログラマ向けテキストエディタ")
                               .arg(QStringLiteral(QV_VERSION)));

@@ -12,6 +12,8 @@
 #pragma once
 
 #include <QFileSystemWatcher>
+#include <QKeySequence>
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include <QMainWindow>
@@ -34,6 +36,7 @@
 #include "app/settings_paths.h"
 #include "app/settings_store.h"
 #include "search/grep_command.h"
+#include "tools/dos_command.h"
 #include "widgets/editor_widget.h"
 #include "window/prompts.h"
 
@@ -41,6 +44,7 @@ class QAction;
 class QActionGroup;
 class QSystemTrayIcon;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QSplitter;
 class QTabWidget;
@@ -49,6 +53,11 @@ class QToolBar;
 namespace qv {
 
 class TDocumentEditor;
+class TOutputPaneLines;
+
+// A shortcut text of the settings files ("Ctrl+S", "Shift+F10") as a key
+// sequence; empty for none or for text that is not a shortcut.
+QKeySequence KeySequenceOf(std::string_view text);
 class TGlobalHotKey;
 
 class TFormQE2Main : public QMainWindow {
@@ -111,6 +120,24 @@ class TFormQE2Main : public QMainWindow {
   // Opens the hit on the grep pane's caret row (what Enter does, without
   // the deferral).
   void OpenGrepHit() { GrepJump(); }
+
+  // --- Console commands and the output pane ---------------------------------
+  // Runs a command line of the user's shell with its output in the output
+  // pane (after a "> command" line).
+  void RunInOutputPane(const std::string& command);
+  bool CommandRunning() const;
+  TDosCommand* Runner() const { return dos_.get(); }
+  TDocumentEditor* OutputPane() const { return output_; }
+  QLineEdit* StdinField() const { return stdinField_; }
+  // Moves output that has come in into the pane (or the document) now.
+  void FlushOutput();
+  void ClearOutput();
+  // Runs the mail client's command line; tests replace it (the default
+  // runs it and waits).
+  std::function<int(const std::vector<std::string>&)> MailRunner;
+  // The tool, browser and help items made from the settings; rebuilt when
+  // the lists change.
+  void RebuildUserMenus();
 
   void SetPrompts(std::unique_ptr<TPrompts> prompts);
   TPrompts& Prompts() { return *prompts_; }
@@ -199,6 +226,26 @@ class TFormQE2Main : public QMainWindow {
   bool GrepPaneEvent(QEvent* event);
   void PaintGrepMatch(QPainter& p, const TEditorWidget::TDrawLine& line);
 
+  // Commands, tag jumps, tools and mail (main_window_tools.cpp).
+  void BuildOutputRunner();
+  void StopCommandAndWait();
+  void AppendOutputLine(const std::string& line);
+  void ShowOutputPage();
+  void StartCommand(const std::string& command, bool insert);
+  void CommandExecDos();
+  void ToggleStdinField();
+  void StdinEntered();
+  void CommandTagJump();
+  void DeferredJump();
+  void OutputJump();
+  void GoToLineCentred(int line);
+  bool OutputPaneEvent(QEvent* event);
+  void FillUserMenu(QMenu* menu, int kind);
+  void RunUserMenuItem(int kind, int index);
+  void CommandBrowserPreview();
+  void CommandReadme();
+  void CommandSendMail();
+
   // Files (main_window_files.cpp).
   void CommandNew();
   void CommandOpen();
@@ -282,7 +329,19 @@ class TFormQE2Main : public QMainWindow {
   std::string grepText_;
   bool grepMatchCase_ = false;
   QTimer grepTimer_;
-  QTimer grepJumpTimer_;
+  QTimer grepJumpTimer_;  // the deferred jump of the output and grep panes
+  int jumpSource_ = 2;    // 1 output pane, 2 grep pane
+
+  QWidget* outputPage_ = nullptr;
+  QLineEdit* stdinField_ = nullptr;
+  std::unique_ptr<TOutputPaneLines> outputLines_;
+  QTimer outputTimer_;
+  std::unique_ptr<TDosCommand> dos_;
+  bool dosInsert_ = false;
+  std::string dosFolder_;  // where the last command ran
+  std::string insertBuffer_;
+  std::shared_ptr<std::atomic<std::size_t>> dosLost_ = std::make_shared<std::atomic<std::size_t>>(0);
+  std::vector<QAction*> userMenuActions_;
 
   QFileSystemWatcher watcher_;
   QTimer outsideTimer_;

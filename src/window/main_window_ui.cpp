@@ -4,7 +4,10 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
+#include <QBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
@@ -16,16 +19,14 @@
 #include "app/comma_text.h"
 #include "app/edit_mode_menus.h"
 #include "app/settings_values.h"
+#include "app/tools_model.h"
 #include "widgets/key_map.h"
 #include "window/document_editor.h"
 #include "window/main_window.h"
 #include "window/utf8_text.h"
 
 namespace qv {
-namespace {
 
-// A shortcut text of the settings file as a key sequence ("" for none or for
-// text that is not a shortcut).
 QKeySequence KeySequenceOf(std::string_view text) {
   const std::optional<TShortcutText> parsed = ParseShortcutText(text);
   if (!parsed || parsed->Key.empty()) return {};
@@ -42,6 +43,8 @@ QKeySequence KeySequenceOf(std::string_view text) {
   portable += named != kNames.end() ? QString::fromLatin1(named->second) : QString::fromStdString(parsed->Key);
   return QKeySequence::fromString(portable, QKeySequence::PortableText);
 }
+
+namespace {
 
 // The View commands that switch one setting of the active editor.
 bool IsEditorToggle(std::string_view name) {
@@ -188,6 +191,8 @@ void TFormQE2Main::FillDynamicMenu(QMenu* menu, std::string_view name) {
         RefreshCommandStates();
       });
     }
+  } else if (name == "Tools" || name == "Browsers" || name == "Helps") {
+    FillUserMenu(menu, name == "Tools" ? umTool : name == "Browsers" ? umBrowser : umHelp);
   } else if (name == "Documents") {
     for (QAction* action : menu->actions()) {
       if (action->property("qvDocument").isValid()) {
@@ -225,8 +230,20 @@ void TFormQE2Main::BuildToolBars() {
     bar->setObjectName(QStringLiteral("ToolBar") + U(kToolBarNames[static_cast<std::size_t>(i)]));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (std::string_view command : layout[static_cast<std::size_t>(i)]) {
-      if (command == "-") bar->addSeparator();
-      else bar->addAction(Action(command));
+      if (command == "-") {
+        bar->addSeparator();
+        continue;
+      }
+      bar->addAction(Action(command));
+      if (command == "ToolExecBrowser") {
+        // The preview button's drop-down lists the browsers.
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(Action(command)))) {
+          auto* browsers = new QMenu(button);
+          connect(browsers, &QMenu::aboutToShow, this, [this, browsers] { FillUserMenu(browsers, umBrowser); });
+          button->setMenu(browsers);
+          button->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+      }
     }
     addToolBar(Qt::TopToolBarArea, bar);
     toolBars_.push_back(bar);
@@ -258,7 +275,30 @@ void TFormQE2Main::BuildPanes() {
   bottomPane_ = new QTabWidget(this);
   bottomPane_->setObjectName(QStringLiteral("BottomPanel"));
   bottomPane_->setTabPosition(QTabWidget::South);
-  output_ = new TDocumentEditor(bottomPane_);
+  // The output page: a narrow tool bar with the input field's command, the
+  // input field (hidden at start) and the output editor.
+  outputPage_ = new QWidget(bottomPane_);
+  outputPage_->setObjectName(QStringLiteral("OutputPage"));
+  auto* outputRow = new QHBoxLayout(outputPage_);
+  outputRow->setContentsMargins(0, 0, 0, 0);
+  outputRow->setSpacing(0);
+  auto* outputBar = new QToolBar(outputPage_);
+  outputBar->setOrientation(Qt::Vertical);
+  outputBar->setIconSize(QSize(16, 16));
+  outputBar->setObjectName(QStringLiteral("OutputToolBar"));  // its command is added with the actions
+  outputRow->addWidget(outputBar);
+  auto* outputColumn = new QVBoxLayout;
+  outputColumn->setContentsMargins(0, 0, 0, 0);
+  outputColumn->setSpacing(0);
+  stdinField_ = new QLineEdit(outputPage_);
+  stdinField_->setObjectName(QStringLiteral("StdinField"));
+  stdinField_->hide();
+  connect(stdinField_, &QLineEdit::returnPressed, this, &TFormQE2Main::StdinEntered);
+  output_ = new TDocumentEditor(outputPage_);
+  output_->setObjectName(QStringLiteral("OutputEditor"));
+  outputColumn->addWidget(stdinField_);
+  outputColumn->addWidget(output_, 1);
+  outputRow->addLayout(outputColumn, 1);
   grep_ = new TDocumentEditor(bottomPane_);
   for (TDocumentEditor* pane : {output_, grep_}) {
     pane->Editor().SetReadOnly(true);
@@ -269,7 +309,7 @@ void TFormQE2Main::BuildPanes() {
     pane->PaintSettings().Marks.EofMark.Visible = false;
     pane->ApplySettings();
   }
-  bottomPane_->addTab(output_, QStringLiteral("出力結果"));
+  bottomPane_->addTab(outputPage_, QStringLiteral("出力結果"));
   bottomPane_->addTab(grep_, QStringLiteral("GREP結果"));
 
   vertical_ = new QSplitter(Qt::Vertical, this);
@@ -377,6 +417,8 @@ TCommandContext TFormQE2Main::CommandContext() const {
   }
   const QMimeData* clip = QApplication::clipboard()->mimeData();
   c.ClipboardHasText = clip != nullptr && clip->hasText();
+  c.HtmlDocument = active != nullptr && active->Editor().Fountain() != nullptr &&
+                   active->Editor().Fountain() == modes_.Fountain(emHTML);
   return c;
 }
 

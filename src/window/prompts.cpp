@@ -464,4 +464,91 @@ std::optional<TGrepDialogState> TQtPrompts::AskGrep(QWidget* parent, const TGrep
   return state;
 }
 
+std::optional<TCommandDialogState> TPrompts::AskCommand(QWidget*, const TCommandDialogState&,
+                                                        const std::function<void()>&) {
+  return std::nullopt;
+}
+
+std::optional<TMailDialogState> TPrompts::AskMail(QWidget*, const TMailDialogState&) { return std::nullopt; }
+
+std::optional<TCommandDialogState> TQtPrompts::AskCommand(QWidget* parent, const TCommandDialogState& initial,
+                                                          const std::function<void()>& clearHistory) {
+  TCommandDialogState state = initial;
+  QDialog dialog(parent);
+  dialog.setWindowTitle(QStringLiteral("コマンド実行"));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* form = new QFormLayout;
+  QComboBox* command = HistoryBox(&dialog, state.History, state.Command);
+  auto* label = new QLabel(QStringLiteral("コマンド(&C)"), &dialog);
+  label->setBuddy(command);
+  form->addRow(label, command);
+  layout->addLayout(form);
+  auto* redirect = new QCheckBox(QStringLiteral("出力結果を取り込む(&O)"), &dialog);
+  auto* insCaret = new QCheckBox(QStringLiteral("カーソル位置に挿入(&I)"), &dialog);
+  redirect->setChecked(state.Redirect);
+  insCaret->setChecked(state.InsCaret);
+  insCaret->setEnabled(state.Redirect);
+  QObject::connect(redirect, &QCheckBox::toggled, insCaret, &QCheckBox::setEnabled);
+  layout->addWidget(redirect);
+  layout->addWidget(insCaret);
+  auto* buttons = new QDialogButtonBox(&dialog);
+  QPushButton* run = buttons->addButton(QStringLiteral("実行(&X)"), QDialogButtonBox::AcceptRole);
+  run->setDefault(true);
+  buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+  QPushButton* clear = buttons->addButton(QStringLiteral("履歴消去(&X)"), QDialogButtonBox::ActionRole);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  QObject::connect(clear, &QPushButton::clicked, &dialog, [&] {
+    const QString typed = command->currentText();
+    command->clear();
+    command->setCurrentText(typed);
+    state.History.clear();
+    if (clearHistory) clearHistory();
+  });
+  QObject::connect(run, &QPushButton::clicked, &dialog, [&] {
+    if (command->currentText().isEmpty()) {
+      command->setFocus();
+      return;
+    }
+    dialog.accept();
+  });
+  layout->addWidget(buttons);
+  command->setFocus();
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  state.Command = ToCp932(command->currentText(), nullptr);
+  state.Redirect = redirect->isChecked();
+  state.InsCaret = insCaret->isChecked();
+  return state;
+}
+
+std::optional<TMailDialogState> TQtPrompts::AskMail(QWidget* parent, const TMailDialogState& initial) {
+  TMailDialogState state = initial;
+  QDialog dialog(parent);
+  dialog.setWindowTitle(QStringLiteral("メール送信"));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* form = new QFormLayout;
+  QComboBox* to = HistoryBox(&dialog, state.ToHistory, {});
+  QComboBox* subject = HistoryBox(&dialog, state.SubjectHistory, {});
+  auto label = [&](const char* caption, QWidget* buddy) {
+    auto* l = new QLabel(QString::fromUtf8(caption), &dialog);
+    l->setBuddy(buddy);
+    return l;
+  };
+  form->addRow(label("宛先(&O)", to), to);
+  form->addRow(label("件名(&S)", subject), subject);
+  layout->addLayout(form);
+  auto* buttons = new QDialogButtonBox(&dialog);
+  QPushButton* send = buttons->addButton(QStringLiteral("送信"), QDialogButtonBox::AcceptRole);
+  send->setDefault(true);
+  buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  dialog.setFixedSize(dialog.sizeHint());
+  to->setFocus();
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  state.ToAddress = ToCp932(to->currentText(), nullptr);
+  state.Subject = ToCp932(subject->currentText(), nullptr);
+  return state;
+}
+
 }  // namespace qv

@@ -6,9 +6,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "app/find_model.h"
+#include "app/tools_model.h"
 
 class QWidget;
 
@@ -61,6 +63,14 @@ class TPrompts {
       QWidget* parent, const TSearchDialogState& state) = 0;
   // "GREP": the confirmed choices (no field empty), nothing when cancelled.
   virtual std::optional<TGrepDialogState> AskGrep(QWidget* parent, const TGrepDialogState& state) = 0;
+  // "コマンド実行": the confirmed choices (the command is never empty),
+  // nothing when cancelled. "履歴消去(&X)" empties the shown history and calls
+  // `clearHistory` at once.
+  // (Answered as cancelled unless a prompter says otherwise.)
+  virtual std::optional<TCommandDialogState> AskCommand(QWidget* parent, const TCommandDialogState& state,
+                                                        const std::function<void()>& clearHistory);
+  // "メール送信": the address and subject typed, nothing when cancelled.
+  virtual std::optional<TMailDialogState> AskMail(QWidget* parent, const TMailDialogState& state);
 };
 
 class TQtPrompts : public TPrompts {
@@ -80,6 +90,9 @@ class TQtPrompts : public TPrompts {
   std::optional<std::pair<TSearchDialogState, TReplaceAction>> AskReplace(
       QWidget* parent, const TSearchDialogState& state) override;
   std::optional<TGrepDialogState> AskGrep(QWidget* parent, const TGrepDialogState& state) override;
+  std::optional<TCommandDialogState> AskCommand(QWidget* parent, const TCommandDialogState& state,
+                                                const std::function<void()>& clearHistory) override;
+  std::optional<TMailDialogState> AskMail(QWidget* parent, const TMailDialogState& state) override;
 };
 
 }  // namespace qv

@@ -198,6 +198,12 @@ TEST(ConsoleText, Utf8OutputBecomesCp932) {
   EXPECT_EQ(ConsoleOutputToCp932("plain"), "plain");
   EXPECT_EQ(ConsoleOutputToCp932("\x93\xfa"), "\x93\xfa");  // not UTF-8: kept
   EXPECT_EQ(Cp932ToConsoleInput("\x93\xfa\x96\x7b"), "\xE6\x97\xA5\xE6\x9C\xAC");
+  // Characters code page 932 cannot hold are counted, so the pane can say so.
+  std::size_t lost = 9;
+  EXPECT_EQ(ConsoleOutputToCp932("\xE6\x97\xA5 \xF0\x9F\x98\x80", &lost), "\x93\xfa ?");
+  EXPECT_EQ(lost, 1u);
+  ConsoleOutputToCp932("\x93\xfa", &lost);
+  EXPECT_EQ(lost, 0u);
 }
 
 }  // namespace

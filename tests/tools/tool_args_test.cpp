@@ -43,7 +43,8 @@ TEST(FillToolArguments, KeywordsInOrder) {
 }
 
 TEST(QuoteIfBlank, SplitterGivesTheNameBack) {
-  for (const std::string name : {"/w/plain.c", "/w/my file.c", "/w/a \"b\" $c `d` \\e.c"}) {
+  for (const std::string name : {"/w/plain.c", "/w/my file.c", "/w/a \"b\" $c `d` \\e.c",
+                                 "/w/q\"uote.c", "/w/back\\slash.c", "/w/it's.c", "/w/tab\there.c"}) {
     const TCommandArgs args = SplitCommandArgs("tool " + QuoteIfBlank(name));
     ASSERT_EQ(args.Words.size(), 2u) << name;
     EXPECT_EQ(args.Words[1], name);
@@ -77,6 +78,32 @@ TEST(SendMail, CommandCarriesTheMessageAsUtf8) {
   const auto argv = mail.MailCommand();
   EXPECT_EQ(std::count(argv.begin(), argv.end(), "--attach=/etc/passwd"), 0);
   EXPECT_EQ(argv[2], "--cc");
+}
+
+TEST(SendMail, BodyTooLongForOneArgumentTravelsAsAnAttachment) {
+  TQvSendMail mail;
+  mail.Body = std::string(TQvSendMail::kMaxBodyArgument / 3, 'a');
+  EXPECT_FALSE(mail.BodyTooLong());
+  // Kanji grow from two bytes to three in UTF-8: the limit is on what is sent.
+  mail.Body.clear();
+  for (std::size_t i = 0; i < TQvSendMail::kMaxBodyArgument / 3 + 1; ++i) mail.Body += "\x93\xfa";
+  ASSERT_TRUE(mail.BodyTooLong());
+  const std::string body = mail.Body;
+  const auto path = std::filesystem::temp_directory_path() / "qv_mail_body.txt";
+  ASSERT_EQ(mail.MoveBodyToAttachment(path.string(), "see attachment"), "");
+  EXPECT_EQ(mail.Body, "see attachment");
+  ASSERT_EQ(mail.AttachFiles, std::vector<std::string>{path.string()});
+  std::ifstream in(path, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(written.size(), body.size() / 2 * 3);
+  EXPECT_EQ(written.substr(0, 3), "\xE6\x97\xA5");
+  std::filesystem::remove(path);
+  // A folder that cannot take the file: an error and nothing changed.
+  mail.Body = body;
+  mail.AttachFiles.clear();
+  EXPECT_NE(mail.MoveBodyToAttachment("/nonexistent-folder/x.txt", "n"), "");
+  EXPECT_EQ(mail.Body, body);
+  EXPECT_TRUE(mail.AttachFiles.empty());
 }
 
 }  // namespace

@@ -82,6 +82,17 @@ class TScriptedPrompts : public TPrompts {
     findOffered.push_back(state);
     return Take(replaces, std::optional<std::pair<TSearchDialogState, TReplaceAction>>());
   }
+  std::deque<std::optional<TCommandDialogState>> commands;
+  std::vector<TCommandDialogState> commandOffered;
+  std::optional<TCommandDialogState> AskCommand(QWidget*, const TCommandDialogState& state,
+                                                const std::function<void()>&) override {
+    commandOffered.push_back(state);
+    return Take(commands, std::optional<TCommandDialogState>());
+  }
+  std::deque<std::optional<TMailDialogState>> mails;
+  std::optional<TMailDialogState> AskMail(QWidget*, const TMailDialogState&) override {
+    return Take(mails, std::optional<TMailDialogState>());
+  }
 
  private:
   template <class T>
