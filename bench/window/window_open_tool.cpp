@@ -6,16 +6,23 @@
 //   window_open_tool ctrl-end FILE      open, then Ctrl+End and the paint at the end
 //   window_open_tool type FILE on|off   open, then 1,000 keystrokes in the middle
 //                                       with the recovery journal on or off
+//   window_open_tool output LINES       a command printing LINES short lines into
+//                                       the output pane: lines a second and the
+//                                       longest stall of the window's thread, beside
+//                                       the same output piped to cat > /dev/null
 // Each prints its phases in milliseconds; peak memory is measured from
 // outside (bench/window/window_compare.sh).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "tools/launch.h"
 #include "window/document_editor.h"
 #include "window/main_window.h"
 
@@ -65,6 +72,38 @@ int main(int argc, char** argv) {
     window.resize(1000, 700);
     window.show();
     QApplication::processEvents();
+
+    if (mode == "output") {
+      const std::string command = "seq 1 " + std::to_string(std::stol(argv[2]));
+      QElapsedTimer clock;
+      clock.start();
+      qv::RunAndWait({"/bin/sh", "-c", command + " | cat > /dev/null"});
+      const qint64 baseline = clock.nsecsElapsed();
+      // The window's thread is watched by a 1 ms timer: the longest gap
+      // between two of its ticks is the longest stall.
+      qint64 last = 0, longest = 0;
+      QTimer watch;
+      QObject::connect(&watch, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+      });
+      clock.restart();
+      watch.start(1);
+      window.RunInOutputPane(command);
+      while (window.CommandRunning()) QApplication::processEvents(QEventLoop::AllEvents, 5);
+      window.FlushOutput();
+      window.OutputPane()->viewport()->repaint();
+      const qint64 total = clock.nsecsElapsed();
+      watch.stop();
+      const double lines = std::stod(argv[2]);
+      std::printf("output pane: %.0f ms, %.0f lines/s, longest stall %.1f ms, %d rows\n", total / 1e6,
+                  lines / (total / 1e9), longest / 1e6, window.OutputPane()->Editor().ListCount());
+      std::printf("cat > /dev/null: %.0f ms, %.0f lines/s\n", baseline / 1e6, lines / (baseline / 1e9));
+      window.close();
+      std::filesystem::remove_all(config);
+      return 0;
+    }
 
     QElapsedTimer clock;
     clock.start();

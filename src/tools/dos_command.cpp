@@ -456,7 +456,7 @@ std::string TDosCommand::ErrorText() const {
 }
 
 void TDosCommand::HandOut(const std::string& text, TOutputType type) {
-  lines_.push_back(text);
+  if (KeepLines) lines_.push_back(text);
   if (outputLines_) {
     if (lastWasPartial_) outputLines_->ReplaceLast(text);
     else outputLines_->Append(text);

@@ -104,8 +104,11 @@ class TDosCommand {
   int Status() const;
   int ExitCode() const;
   std::string ErrorText() const;
-  // Every text handed out during the current run, whole and partial, in order.
+  // Every text handed out during the current run, whole and partial, in order
+  // (kept only with KeepLines; an owner with a list of its own can leave it
+  // off and not hold the output twice).
   const std::vector<std::string>& Lines() const { return lines_; }
+  bool KeepLines = true;
 
  private:
   friend class TDosWorker;

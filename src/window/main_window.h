@@ -229,6 +229,7 @@ class TFormQE2Main : public QMainWindow {
   // Commands, tag jumps, tools and mail (main_window_tools.cpp).
   void BuildOutputRunner();
   void StopCommandAndWait();
+  void FlushOutputSlice();
   void AppendOutputLine(const std::string& line);
   void ShowOutputPage();
   void StartCommand(const std::string& command, bool insert);
@@ -338,6 +339,7 @@ class TFormQE2Main : public QMainWindow {
   QTimer outputTimer_;
   std::unique_ptr<TDosCommand> dos_;
   bool dosInsert_ = false;
+  bool dosActive_ = false;
   std::string dosFolder_;  // where the last command ran
   std::string insertBuffer_;
   std::shared_ptr<std::atomic<std::size_t>> dosLost_ = std::make_shared<std::atomic<std::size_t>>(0);

@@ -55,8 +55,9 @@ void TFormQE2Main::BuildOutputRunner() {
     if (!outputTimer_.isActive()) outputTimer_.start(40);
   });
   outputTimer_.setSingleShot(true);
-  connect(&outputTimer_, &QTimer::timeout, this, &TFormQE2Main::FlushOutput);
+  connect(&outputTimer_, &QTimer::timeout, this, &TFormQE2Main::FlushOutputSlice);
   dos_ = std::make_unique<TDosCommand>();
+  dos_->KeepLines = false;  // the pane holds the output
   // Output reaches the window's thread as queued calls; the runner's worker
   // waits for each batch to be handled.
   dos_->Post = [this](std::function<void()> fn) { QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection); };
@@ -76,6 +77,7 @@ void TFormQE2Main::BuildOutputRunner() {
     if (!outputTimer_.isActive()) outputTimer_.start(40);
   };
   dos_->OnTerminated = [this](TDosCommand& runner) {
+    dosActive_ = false;
     if (!dosInsert_) {
       if (runner.Status() != dsEnded) outputLines_->Append("Stopped !! (" + runner.ErrorText() + ")");
       const std::size_t lost = dosLost_->exchange(0);
@@ -97,9 +99,18 @@ void TFormQE2Main::StopCommandAndWait() {
   dos_.reset();
 }
 
-bool TFormQE2Main::CommandRunning() const { return dos_ && dos_->Running(); }
+// A run counts until its end has been handled here (the runner says it has
+// ended a moment earlier, on its worker).
+bool TFormQE2Main::CommandRunning() const { return dos_ && (dosActive_ || dos_->Running()); }
 
 void TFormQE2Main::FlushOutput() {
+  do {
+    FlushOutputSlice();
+  } while (outputLines_ && !outputLines_->Empty());
+  outputTimer_.stop();
+}
+
+void TFormQE2Main::FlushOutputSlice() {
   outputTimer_.stop();
   if (!insertBuffer_.empty()) {
     std::string text;
@@ -114,6 +125,8 @@ void TFormQE2Main::FlushOutput() {
   const int last = std::max(0, pane.ListCount() - 1);
   pane.SetTopRow(std::max(0, last - std::max(1, pane.RowCount()) + 1));
   pane.SetRowCol(last, 0);
+  // What is left of a flood follows once the events waiting have been seen.
+  if (!outputLines_->Empty()) outputTimer_.start(0);
 }
 
 void TFormQE2Main::AppendOutputLine(const std::string& line) {
@@ -141,6 +154,7 @@ void TFormQE2Main::StartCommand(const std::string& command, bool insert) {
   dosFolder_ = QDir::currentPath().toStdString();
   dos_->Folder = dosFolder_;
   Report("command " + command);
+  dosActive_ = true;
   dos_->Execute();
   RefreshCommandStates();
 }
@@ -153,7 +167,7 @@ void TFormQE2Main::RunInOutputPane(const std::string& command) {
 }
 
 void TFormQE2Main::CommandExecDos() {
-  if (CommandRunning()) {
+  if (dos_->Running()) {
     dos_->Stop();
     return;
   }

@@ -1,6 +1,8 @@
 // The output pane's line list as the console runner fills it.
 #pragma once
 
+#include <algorithm>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,6 +35,7 @@ class TOutputPaneLines : public TOutputLines {
     schedule_();
   }
   bool Empty() const { return pending_.empty() && !replaceLast_; }
+  static constexpr std::size_t kSlice = 8192;
 
   // Moves what came in into the pane; false when nothing had come.
   bool FlushInto(TEditor& pane) {
@@ -41,9 +44,21 @@ class TOutputPaneLines : public TOutputLines {
     lines.BeginUpdate();
     if (replaceLast_ && lines.Count() > 0) lines.Put(lines.Count() - 1, replacement_);
     else if (replaceLast_) lines.Add(replacement_);
-    for (const std::string& line : pending_) lines.Add(line);
+    // One insertion for a batch: the splitter has cut the lines at every
+    // line break, so joining them with CR LF gives them back as rows. A
+    // flood is moved in slices, so that the window's thread gets back to
+    // its events between them (More says whether some are left).
+    const std::size_t count = std::min(pending_.size(), kSlice);
+    if (count > 0) {
+      std::string joined;
+      for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) joined += "\r\n";
+        joined += pending_[i];
+      }
+      lines.Add(joined);
+      pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(count));
+    }
     lines.EndUpdate();
-    pending_.clear();
     replaceLast_ = false;
     replacement_.clear();
     pane.ClearUndo();  // the pane keeps no undo history of output
@@ -52,7 +67,7 @@ class TOutputPaneLines : public TOutputLines {
 
  private:
   std::function<void()> schedule_;
-  std::vector<std::string> pending_;
+  std::deque<std::string> pending_;
   bool replaceLast_ = false;
   std::string replacement_;
 };
