@@ -89,15 +89,21 @@ std::string_view EditModeName(int number) {
                            : std::string_view();
 }
 
+std::unique_ptr<TFountain> NewModeLexer(int number) {
+  if (!IsBuiltIn(number)) return nullptr;
+  const TModeInfo& info = ModeTable()[static_cast<std::size_t>(number - 1)];
+  if (!info.MakeLexer) return nullptr;
+  std::unique_ptr<TFountain> lexer = info.MakeLexer();
+  SetDefaultExtensions(info.File, *lexer);
+  return lexer;
+}
+
 TEditModes::TEditModes() {
   for (int number = emStd; number <= emPLSQL; ++number) {
     auto mode = std::make_unique<TBuiltIn>();
     const TModeInfo& info = ModeTable()[static_cast<std::size_t>(number - 1)];
     mode->Props.Title = EditModeTitle(info.File);
-    if (info.MakeLexer) {
-      mode->Lexer = info.MakeLexer();
-      SetDefaultExtensions(info.File, *mode->Lexer);
-    }
+    mode->Lexer = NewModeLexer(number);
     builtIns_.push_back(std::move(mode));
   }
   builtIns_[0]->Props.TagStr = Cp932("^[■□●○▲△](.)+");

@@ -43,6 +43,10 @@ std::string FileNameExtension(std::string_view fileName);
 TEditModeFile EditModeFileOf(int number);
 // "Std", "Cpp", ... for the built-in modes; empty otherwise.
 std::string_view EditModeName(int number);
+// A new lexer of a language mode with the mode's built-in extensions, as
+// the modes' own lexers start (before their files are read); null for Std,
+// user modes and unknown numbers. The settings dialog previews with one.
+std::unique_ptr<TFountain> NewModeLexer(int number);
 
 // One open document as the mode commands see it: its editor with the parts
 // its widget keeps, and its file name.

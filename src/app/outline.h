@@ -41,6 +41,17 @@ bool OutlineKindUsesTagProgram(TOutlineKind kind);
 std::vector<TOutlineEntry> TagProgramOutline(TOutlineKind kind, const std::vector<std::string>& lines,
                                              const std::string& program,
                                              const std::string& workFolder);
+// The same run, telling a failure apart from a file without tags: `Ok` is
+// false (and `Error` says why, UTF-8) when the temporary file could not be
+// written, the program could not be started, or it ended with an error
+// without printing anything.
+struct TTagProgramRun {
+  bool Ok = false;
+  std::string Error;
+  std::vector<TOutlineEntry> Entries;
+};
+TTagProgramRun RunTagProgram(TOutlineKind kind, const std::vector<std::string>& lines,
+                             const std::string& program, const std::string& workFolder);
 // The entries of a cross-reference listing (one line per tag: name, kind,
 // line number, ...), as TagProgramOutline reads them.
 std::vector<TOutlineEntry> ParseTagListing(TOutlineKind kind, std::string_view listing,

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 
 #include "app/outline.h"
 #include "search/bregexp.h"
@@ -147,31 +149,94 @@ std::vector<TOutlineEntry> ParseTagListing(TOutlineKind kind, std::string_view l
   return out;
 }
 
-std::vector<TOutlineEntry> TagProgramOutline(TOutlineKind kind, const std::vector<std::string>& lines,
-                                             const std::string& program,
-                                             const std::string& workFolder) {
+namespace {
+
+// Programs that refused the Japanese-code option once are not asked with it
+// again (universal-ctags does not know it; every call would run twice).
+struct TJcodeRefusals {
+  std::mutex Mutex;
+  std::set<std::string> Programs;
+};
+
+TJcodeRefusals& JcodeRefusals() {
+  static TJcodeRefusals refusals;
+  return refusals;
+}
+
+bool RefusesJcode(const std::string& program) {
+  TJcodeRefusals& r = JcodeRefusals();
+  std::lock_guard<std::mutex> lock(r.Mutex);
+  return r.Programs.count(program) != 0;
+}
+
+void NoteRefusesJcode(const std::string& program) {
+  TJcodeRefusals& r = JcodeRefusals();
+  std::lock_guard<std::mutex> lock(r.Mutex);
+  r.Programs.insert(program);
+}
+
+}  // namespace
+
+TTagProgramRun RunTagProgram(TOutlineKind kind, const std::vector<std::string>& lines,
+                             const std::string& program, const std::string& workFolder) {
+  TTagProgramRun result;
   const LanguageOptions options = OptionsFor(kind);
-  if (!options.Extension) return {};
+  if (!options.Extension) {
+    result.Error = "no tag program for this language";
+    return result;
+  }
   const std::filesystem::path file =
       std::filesystem::path(workFolder) / (std::string("ctags_tmp") + options.Extension);
   {
     std::error_code ec;
     std::filesystem::create_directories(workFolder, ec);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    for (const std::string& line : lines) out << line << "\r\n";
-    if (!out) return {};
+    std::string buffer;
+    for (const std::string& line : lines) {
+      buffer += line;
+      buffer += "\r\n";
+      if (buffer.size() >= (1u << 20)) {
+        out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        buffer.clear();
+      }
+    }
+    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    if (!out) {
+      result.Error = "cannot write " + file.string();
+      return result;
+    }
   }
   std::vector<std::string> argv{program, "-x", options.Types, "--sort=no", "--jcode=sjis",
                                 file.string()};
+  const bool skipJcode = RefusesJcode(program);
+  if (skipJcode) argv.erase(argv.begin() + 4);
   TCapturedRun run = RunCaptured(argv, "");
   // A program that does not know the Japanese-code option refuses the whole
-  // call: ask once more without it.
-  if (run.Started && run.ExitCode != 0 && run.Output.empty()) {
+  // call: ask once more without it, and remember the refusal.
+  if (!skipJcode && run.Started && run.ExitCode != 0 && run.Output.empty()) {
     argv.erase(argv.begin() + 4);
     run = RunCaptured(argv, "");
+    if (run.Started && (run.ExitCode == 0 || !run.Output.empty())) NoteRefusesJcode(program);
   }
-  if (!run.Started) return {};
-  return ParseTagListing(kind, run.Output, lines);
+  if (!run.Started) {
+    result.Error = run.ErrorText;
+    return result;
+  }
+  if (run.ExitCode != 0 && run.Output.empty()) {
+    const std::size_t end = run.Errors.find('\n');
+    result.Error = run.Errors.substr(0, end);
+    if (result.Error.empty()) result.Error = "exit code " + std::to_string(run.ExitCode);
+    return result;
+  }
+  result.Ok = true;
+  result.Entries = ParseTagListing(kind, run.Output, lines);
+  return result;
+}
+
+std::vector<TOutlineEntry> TagProgramOutline(TOutlineKind kind, const std::vector<std::string>& lines,
+                                             const std::string& program,
+                                             const std::string& workFolder) {
+  return RunTagProgram(kind, lines, program, workFolder).Entries;
 }
 
 }  // namespace qv
