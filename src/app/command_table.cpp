@@ -115,20 +115,20 @@ std::vector<TCommandInfo> MakeTable() {
   t.push_back(Cmd("ViewStayOnTop", "常に手前に表示(&O)", "", cgView, crAlways, true, true));
   t.push_back(Cmd("ViewTabNext", "次のタブ(&N)", "Ctrl+Tab", cgView, crAlways));
   t.push_back(Cmd("ViewTabPrev", "前のタブ(&P)", "Shift+Ctrl+Tab", cgView, crAlways));
-  t.push_back(Cmd("ViewPanelChange", "パネル切り替え(&G)", "F12", cgView, crAlways, kLater));
+  t.push_back(Cmd("ViewPanelChange", "パネル切り替え(&G)", "F12", cgView, crAlways));
   t.push_back(Cmd("ViewWordWrapNone", "折り返さない(&N)", "", cgView, crDocument, true, true));
   t.push_back(Cmd("ViewWordWrapColumn", "指定桁で折り返す(&C)", "", cgView, crDocument, true, true));
   t.push_back(Cmd("ViewWordWrapWindow", "ウインドウ幅で折り返す(&W)", "", cgView, crDocument, true, true));
   // Tool.
-  t.push_back(Cmd("ToolEnv1", "環境設定１(&1)...", "", cgTool, crAlways, kLater));
-  t.push_back(Cmd("ToolEnv2", "環境設定２(&2)...", "", cgTool, crAlways, kLater));
+  t.push_back(Cmd("ToolEnv1", "環境設定１(&1)...", "", cgTool, crAlways));
+  t.push_back(Cmd("ToolEnv2", "環境設定２(&2)...", "", cgTool, crAlways));
   for (std::string_view mode : {"ToolEditStd", "ToolEditCpp", "ToolEditDelphi", "ToolEditJava",
                                 "ToolEditPerl", "ToolEditRuby", "ToolEditPython", "ToolEditVBScript",
                                 "ToolEditJScript", "ToolEditHTML", "ToolEditPLSQL"}) {
-    t.push_back(Cmd(mode, "", "", cgTool, crAlways, kLater));
+    t.push_back(Cmd(mode, "", "", cgTool, crAlways));
   }
-  t.push_back(Cmd("ToolEditUserAdd", "追加(&A)...", "", cgTool, crAlways, kLater));
-  t.push_back(Cmd("ToolEditUserDel", "削除(&D)...", "", cgTool, crAlways, kLater));
+  t.push_back(Cmd("ToolEditUserAdd", "追加(&A)...", "", cgTool, crAlways));
+  t.push_back(Cmd("ToolEditUserDel", "削除(&D)...", "", cgTool, crAlways));
   t.push_back(Cmd("ToolExecDos", "コマンド実行(&D)...", "", cgTool, crAlways));
   t.push_back(Cmd("ToolExecBrowser", "ブラウザ実行(&B)", "", cgTool, crHtml));
   t.push_back(Cmd("ToolSendMail", "メール送信(&S)...", "", cgTool, crDocument));
@@ -140,18 +140,18 @@ std::vector<TCommandInfo> MakeTable() {
   t.push_back(Cmd("HelpReadme", "Readme.txt(&R)", "", cgHelp, crAlways));
   t.push_back(Cmd("HelpVersion", "バージョン情報(&V)...", "", cgHelp, crAlways));
   // Pane commands (left pane pages, output pane).
-  t.push_back(Cmd("BrowserUpdate", "更新", "", cgPane, crAlways, kLater));
-  t.push_back(Cmd("BrowserSync", "同期", "", cgPane, crAlways, kLater));
-  t.push_back(Cmd("FavAdd", "お気に入りに追加(&A)", "", cgPane, crAlways, kLater));
-  t.push_back(Cmd("FavDel", "お気に入りから削除(&D)", "", cgPane, crAlways, kLater));
-  t.push_back(Cmd("FavFolder", "フォルダを作成(&F)", "", cgPane, crAlways, kLater));
-  t.push_back(Cmd("FavUp", "上に移動(&U)", "", cgPane, crAlways, kLater));
-  t.push_back(Cmd("FavDown", "下に移動(&N)", "", cgPane, crAlways, kLater));
-  t.push_back(Cmd("FavOpen", "ファイルを開く(&O)", "", cgPane, crAlways, kLater));
-  t.push_back(Cmd("FavExpandAll", "すべて展開(&X)", "", cgPane, crAlways, kLater));
-  t.push_back(Cmd("FavEdit", "編集(&E)", "", cgPane, crAlways, kLater));
-  t.push_back(Cmd("FavAddCurrentOpen", "現在開いているファイルを追加(&Z)", "", cgPane, crAlways, kLater));
-  t.push_back(Cmd("FileViewUpdate", "更新", "", cgPane, crAlways, kLater));
+  t.push_back(Cmd("BrowserUpdate", "更新", "", cgPane, crAlways));
+  t.push_back(Cmd("BrowserSync", "同期", "", cgPane, crAlways));
+  t.push_back(Cmd("FavAdd", "お気に入りに追加(&A)", "", cgPane, crAlways));
+  t.push_back(Cmd("FavDel", "お気に入りから削除(&D)", "", cgPane, crAlways));
+  t.push_back(Cmd("FavFolder", "フォルダを作成(&F)", "", cgPane, crAlways));
+  t.push_back(Cmd("FavUp", "上に移動(&U)", "", cgPane, crAlways));
+  t.push_back(Cmd("FavDown", "下に移動(&N)", "", cgPane, crAlways));
+  t.push_back(Cmd("FavOpen", "ファイルを開く(&O)", "", cgPane, crAlways));
+  t.push_back(Cmd("FavExpandAll", "すべて展開(&X)", "", cgPane, crAlways));
+  t.push_back(Cmd("FavEdit", "編集(&E)", "", cgPane, crAlways));
+  t.push_back(Cmd("FavAddCurrentOpen", "現在開いているファイルを追加(&Z)", "", cgPane, crAlways));
+  t.push_back(Cmd("FileViewUpdate", "更新", "", cgPane, crAlways));
   t.push_back(Cmd("OutputStdin", "標準入力/コマンド入力", "", cgPane, crAlways));
   return t;
 }
@@ -271,7 +271,7 @@ std::vector<TMenuLayout> MenuBarLayout() {
         Sub("EditModes", "編集モード(&D)"), S(), C("ViewStayOnTop"), C("ViewTabNext"),
         C("ViewTabPrev"), C("ViewPanelChange")}},
       {"ツール(&T)",
-       {C("ToolEnv1"), C("ToolEnv2"), S(), C("ToolExecDos"), Sub("Tools", "ツール実行(&W)"),
+       {C("ToolEnv1"), C("ToolEnv2"), Sub("EditorSettings", "エディタ設定(&E)"), S(), C("ToolExecDos"), Sub("Tools", "ツール実行(&W)"),
         Sub("Browsers", "ブラウザ実行(&B)"), C("ToolSendMail"), S(), C("ToolKeyMacroRecord"), C("ToolKeyMacroPlay"),
         C("ToolKeyMacroSaveAs"), C("ToolKeyMacroOpen")}},
       {"ウインドウ(&W)", {C("ViewTabNext"), C("ViewTabPrev"), S(), Sub("Documents", "")}},

@@ -1,6 +1,8 @@
 // TFormQE2Main: construction, settings read at start and written at close,
 // start-up and hand-over items, window events and the command dispatch.
 #include "window/main_window.h"
+#include "window/left_pane.h"
+#include "window/left_pane_host.h"
 #include "window/output_pane_lines.h"
 
 #include <QAction>
@@ -78,6 +80,9 @@ TFormQE2Main::TFormQE2Main(std::optional<TSettingsLocation> location, QWidget* p
   BuildToolBars();
   BuildMenus();
   BuildStatusBar();
+  leftPane_->ApplySettings(LeftPaneSettings());
+  leftPane_->LoadFavorites(settings_.Favorite);
+  ApplyPaneLooks();
   const TGeneralInfo& g = settings_.General;
   resize(std::max(g.Width, 300), std::max(g.Height, 200));
   if (g.Left != 0 || g.Top != 0) move(g.Left, g.Top);
@@ -118,6 +123,9 @@ TFormQE2Main::TFormQE2Main(std::optional<TSettingsLocation> location, QWidget* p
 
 TFormQE2Main::~TFormQE2Main() {
   qApp->removeEventFilter(this);
+  // The pane's workers end before the window side it asks goes.
+  delete leftPane_;
+  leftPane_ = nullptr;
   StopGrepAndWait();
   StopCommandAndWait();
   // Journals still open belong to documents that were not closed (a crash
@@ -177,9 +185,8 @@ void TFormQE2Main::LoadSettings() {
   }
   // The template of every mode: the built-in values with this system's
   // editor font.
-  TEditModeProps templateProps;
-  templateProps.FontName = ToCp932(DefaultEditorFont().family(), nullptr);
-  for (const std::string& error : LoadEditModeFiles(modes_, location_, templateProps)) Warn(error);
+  templateProps_.FontName = ToCp932(DefaultEditorFont().family(), nullptr);
+  for (const std::string& error : LoadEditModeFiles(modes_, location_, templateProps_)) Warn(error);
   for (int number = emStd; number <= emPLSQL; ++number) {
     try {
       if (!std::filesystem::exists(location_.EditModeFile(EditModeFileOf(number)))) {
@@ -210,6 +217,7 @@ void TFormQE2Main::SaveSettingsNow() {
   }
   try {
     const std::string file = location_.MainSettingsFile();
+    if (leftPane_ != nullptr) leftPane_->StoreState(settings_.FilePanel, settings_.Favorite);
     SaveSettingsOnClose(file, settings_);
     SaveFileHistory(file, fileHistory_.Items(), settings_.General.HistoryNum);
   } catch (const std::exception& error) {
@@ -517,6 +525,9 @@ void TFormQE2Main::RunCommand(std::string_view name) {
   else if (name == "ToolSendMail") CommandSendMail();
   else if (name == "OutputStdin") ToggleStdinField();
   else if (name == "HelpReadme") CommandReadme();
+  else if (RunSettingsCommand(name)) {
+    // done
+  }
   else if (name == "HelpVersion") {
     prompts_->About(this, QStringLiteral("QvEditor2 %1\n\n日本語テキストのためのプログラマ向けテキストエディタ")
                               .arg(QStringLiteral(QV_VERSION)));

@@ -53,7 +53,10 @@ class QToolBar;
 namespace qv {
 
 class TDocumentEditor;
+class TLeftPane;
 class TOutputPaneLines;
+class TWindowLeftPaneHost;
+struct TLeftPaneSettings;
 
 // A shortcut text of the settings files ("Ctrl+S", "Shift+F10") as a key
 // sequence; empty for none or for text that is not a shortcut.
@@ -147,6 +150,7 @@ class TFormQE2Main : public QMainWindow {
   const TEditModes& Modes() const { return modes_; }
   const THistoryList& FileHistory() const { return fileHistory_; }
   QWidget* LeftPane() const;
+  TLeftPane* LeftPaneWidget() const;
   QWidget* BottomPane() const;
   QToolBar* ToolBar(int index) const;
 
@@ -247,6 +251,21 @@ class TFormQE2Main : public QMainWindow {
   void CommandReadme();
   void CommandSendMail();
 
+  // The left pane's window side, pane looks, settings dialogs
+  // (main_window_panes.cpp).
+  friend class TWindowLeftPaneHost;
+  TLeftPane* MakeLeftPane();
+  TLeftPaneSettings LeftPaneSettings() const;
+  void ApplyPaneLooks();
+  bool RunSettingsCommand(std::string_view name);
+  void CommandEnvironment1();
+  void CommandEnvironment2();
+  void CommandEditorSettings(int number);
+  void CommandAddUserMode();
+  void CommandDeleteUserModes();
+  void ReapplyMode(int number);
+  void FillEditorSettingsMenu(QMenu* menu);
+
   // Files (main_window_files.cpp).
   void CommandNew();
   void CommandOpen();
@@ -303,6 +322,7 @@ class TFormQE2Main : public QMainWindow {
   TMainSettings settings_;
   bool settingsWritable_ = true;  // false when the file exists but could not be read
   TEditModes modes_;
+  TEditModeProps templateProps_;  // what a new user mode starts from
   std::unique_ptr<THistoryFile> historyFile_;
   THistoryList fileHistory_;
   TDocumentList docs_;
@@ -311,7 +331,8 @@ class TFormQE2Main : public QMainWindow {
   QTabWidget* tabs_ = nullptr;
   QSplitter* vertical_ = nullptr;
   QSplitter* horizontal_ = nullptr;
-  QTabWidget* leftPane_ = nullptr;
+  std::unique_ptr<TWindowLeftPaneHost> leftPaneHost_;
+  TLeftPane* leftPane_ = nullptr;
   QTabWidget* bottomPane_ = nullptr;
   TDocumentEditor* output_ = nullptr;
   TDocumentEditor* grep_ = nullptr;

@@ -19,6 +19,7 @@
 #include "tools/launch.h"
 #include "widgets/key_map.h"
 #include "window/document_editor.h"
+#include "window/left_pane.h"
 #include "window/main_window.h"
 #include "window/utf8_text.h"
 
@@ -188,6 +189,7 @@ void TFormQE2Main::EditorChanged(TEditor& editor) {
   if (index < 0) return;
   if (index == ActiveIndex()) {
     RefreshStatusBar();
+    if (leftPane_ != nullptr) leftPane_->DocumentTextChanged();
   } else {
     tabs_->setTabText(index, QString::fromStdString(TabCaption(docs_.At(index).FileName, editor.Modified())));
   }
@@ -244,6 +246,7 @@ TEditorInfo* TFormQE2Main::NewDocumentTab(const std::string& name, bool read) {
     AddToHistory(name);
     WatchFile(name);
   }
+  leftPane_->DocumentAdded();
   tabs_->setCurrentIndex(tabs_->count() - 1);
   ActiveTabChanged();
   if (isVisible()) editor->setFocus();
@@ -406,11 +409,13 @@ void TFormQE2Main::CloseActiveDocument() {
     delete editor;
   }
   if (tabs_->count() > 0) {
+    leftPane_->DocumentsChanged();
     // The tab to the left of the closed one, or the new first tab.
     tabs_->setCurrentIndex(std::max(0, index - 1));
     ActiveTabChanged();
     if (isVisible() && ActiveEditor() != nullptr) ActiveEditor()->setFocus();
   }
+  if (tabs_->count() == 0) leftPane_->NoDocument();
   UpdateTitle();
   RefreshStatusBar();
   RefreshCommandStates();
@@ -487,6 +492,7 @@ void TFormQE2Main::AfterSaveAs(TEditorInfo& doc) {
   WatchFile(doc.FileName);
   UpdateTitle();
   RefreshStatusBar();
+  leftPane_->RefreshOutline();
 }
 
 void TFormQE2Main::CommandSave() {
@@ -563,6 +569,7 @@ void TFormQE2Main::ReloadDocument(int code, bool ask) {
   if (TDocumentJournal* journal = JournalOf(&e)) journal->SetSource(doc->FileName, false);
   e.SetTopRow(std::min(topRow, std::max(0, e.ListCount() - 1)));
   e.SetRowCol(std::min(row, std::max(0, e.ListCount() - 1)), 0);
+  if (leftPane_->CurrentPage() == 0 && leftPane_->isVisible()) leftPane_->RebuildOutline();
   if (e.LossyCharacters() > 0) {
     Ask(U(ApplicationTitleFor(viewMode_)),
         "ファイル " + doc->FileName + " には Shift_JIS で表せない文字が " + std::to_string(e.LossyCharacters()) +
@@ -606,6 +613,7 @@ void TFormQE2Main::CommandClearHistory() {
 // --- Outside changes ----------------------------------------------------------------
 
 void TFormQE2Main::ActiveTabChanged() {
+  if (leftPane_ != nullptr) leftPane_->ActiveDocumentChanged();
   UpdateTitle();
   RefreshStatusBar();
   RefreshCommandStates();

@@ -22,6 +22,7 @@
 #include "app/tools_model.h"
 #include "widgets/key_map.h"
 #include "window/document_editor.h"
+#include "window/left_pane.h"
 #include "window/main_window.h"
 #include "window/utf8_text.h"
 
@@ -191,6 +192,8 @@ void TFormQE2Main::FillDynamicMenu(QMenu* menu, std::string_view name) {
         RefreshCommandStates();
       });
     }
+  } else if (name == "EditorSettings") {
+    FillEditorSettingsMenu(menu);
   } else if (name == "Tools" || name == "Browsers" || name == "Helps") {
     FillUserMenu(menu, name == "Tools" ? umTool : name == "Browsers" ? umBrowser : umHelp);
   } else if (name == "Documents") {
@@ -263,14 +266,7 @@ void TFormQE2Main::BuildPanes() {
   tabs_->setUsesScrollButtons(true);
   connect(tabs_, &QTabWidget::currentChanged, this, &TFormQE2Main::ActiveTabChanged);
 
-  leftPane_ = new QTabWidget(this);
-  leftPane_->setObjectName(QStringLiteral("LeftPanel"));
-  leftPane_->setTabPosition(QTabWidget::South);
-  for (const char* page : {"ソースブラウザ", "お気に入り", "ファイル"}) {
-    auto* placeholder = new QLabel(leftPane_);
-    placeholder->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    leftPane_->addTab(placeholder, QString::fromUtf8(page));
-  }
+  leftPane_ = MakeLeftPane();
 
   bottomPane_ = new QTabWidget(this);
   bottomPane_->setObjectName(QStringLiteral("BottomPanel"));
@@ -357,7 +353,11 @@ void TFormQE2Main::RefreshStatusBar() {
   for (std::size_t i = 0; i < panels_.size(); ++i) panels_[i]->setText(QString::fromStdString(texts.Text[i]));
   if (editor != nullptr) {
     const int index = ActiveIndex();
-    tabs_->setTabText(index, QString::fromStdString(TabCaption(docs_.At(index).FileName, editor->Editor().Modified())));
+    const QString caption = QString::fromStdString(TabCaption(docs_.At(index).FileName, editor->Editor().Modified()));
+    if (tabs_->tabText(index) != caption) {
+      tabs_->setTabText(index, caption);
+      if (leftPane_ != nullptr) leftPane_->DocumentCaptionsChanged();
+    }
   }
 }
 
@@ -425,7 +425,10 @@ TCommandContext TFormQE2Main::CommandContext() const {
 void TFormQE2Main::RefreshCommandStates() {
   const TCommandContext context = CommandContext();
   for (const TCommandInfo& info : CommandTable()) {
-    if (QAction* action = Action(info.Name)) action->setEnabled(CommandEnabled(info.Rule, context));
+    if (QAction* action = Action(info.Name)) {
+      const bool pane = info.Group == cgPane && leftPane_ != nullptr && leftPane_->HasCommand(info.Name);
+      action->setEnabled(pane ? leftPane_->CommandEnabled(info.Name) : CommandEnabled(info.Rule, context));
+    }
   }
   TDocumentEditor* editor = ActiveEditor();
   // Ticks.
@@ -479,6 +482,10 @@ void TFormQE2Main::RunViewCommand(std::string_view name, bool checked) {
     show();
   } else if (name == "ViewTabNext" || name == "ViewTabPrev") {
     // The pane that holds the focus steps through its tabs, wrapping round.
+    if (leftPane_->ContainsFocus()) {
+      leftPane_->StepPage(name == "ViewTabNext");
+      return;
+    }
     QTabWidget* pane = tabs_;
     for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
       if (w == bottomPane_ || w == leftPane_) {
@@ -491,6 +498,21 @@ void TFormQE2Main::RunViewCommand(std::string_view name, bool checked) {
       const int step = name == "ViewTabNext" ? 1 : n - 1;
       pane->setCurrentIndex((pane->currentIndex() + step) % n);
       if (pane == tabs_ && ActiveEditor() != nullptr) ActiveEditor()->setFocus();
+    }
+  } else if (name == "ViewPanelChange") {
+    // F12: from a document to the bottom pane (or the left one when the
+    // bottom is hidden); from a pane back to the document.
+    QWidget* focus = QApplication::focusWidget();
+    const bool inBottom = focus != nullptr && bottomPane_->isAncestorOf(focus);
+    if (leftPane_->ContainsFocus() || inBottom) {
+      if (ActiveEditor() != nullptr) ActiveEditor()->setFocus();
+    } else if (bottomPane_->isVisible()) {
+      if (QWidget* page = bottomPane_->currentWidget()) {
+        if (page == outputPage_) output_->setFocus();
+        else page->setFocus();
+      }
+    } else if (leftPane_->isVisible()) {
+      leftPane_->FocusPage();
     }
   } else if (name == "ViewWordWrapNone") {
     SetWrapMode(qvwoNoWrap);

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "widgets/key_map.h"
+#include "window/settings_dialogs.h"
 
 namespace qv {
 namespace {
@@ -267,7 +268,7 @@ TSearchWidgets OptionBoxes(QDialog& dialog, QVBoxLayout* layout, const TSearchDi
   return w;
 }
 
-void ReadOptions(const TSearchWidgets& w, TSearchDialogState& state) {
+void ReadSearchOptions(const TSearchWidgets& w, TSearchDialogState& state) {
   state.MatchCase = w.Case->isChecked();
   state.WholeWord = w.Word->isChecked();
   state.RegExp = w.Regexp->isChecked();
@@ -313,7 +314,7 @@ std::optional<TSearchDialogState> TQtPrompts::AskFind(QWidget* parent, const TSe
   text->lineEdit()->selectAll();
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   state.Find = ToCp932(text->currentText(), nullptr);
-  ReadOptions(options, state);
+  ReadSearchOptions(options, state);
   state.Start = fromTop->isChecked() ? ssFromTop : ssFromCaret;
   return state;
 }
@@ -388,7 +389,7 @@ std::optional<std::pair<TSearchDialogState, TReplaceAction>> TQtPrompts::AskRepl
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   state.Find = ToCp932(find->currentText(), nullptr);
   state.Replace = ToCp932(replace->currentText(), nullptr);
-  ReadOptions(options, state);
+  ReadSearchOptions(options, state);
   state.Start = inSelection->isChecked() ? ssInSelection : fromTop->isChecked() ? ssFromTop : ssFromCaret;
   if (state.Start == ssInSelection) action = TReplaceAction::All;
   return std::make_pair(state, action);
@@ -470,6 +471,24 @@ std::optional<TCommandDialogState> TPrompts::AskCommand(QWidget*, const TCommand
 }
 
 std::optional<TMailDialogState> TPrompts::AskMail(QWidget*, const TMailDialogState&) { return std::nullopt; }
+
+bool TPrompts::EditEnvironment1(QWidget*, TEnvironment1Model&) { return false; }
+bool TPrompts::EditEnvironment2(QWidget*, TEnvironment2Model&) { return false; }
+bool TPrompts::EditEditorSettings(QWidget*, TEditorSettingsModel&) { return false; }
+bool TPrompts::DeleteUserModes(QWidget*, TEditModes&, const TSettingsLocation&) { return false; }
+
+bool TQtPrompts::EditEnvironment1(QWidget* parent, TEnvironment1Model& model) {
+  return qv::EditEnvironment1(parent, model);
+}
+bool TQtPrompts::EditEnvironment2(QWidget* parent, TEnvironment2Model& model) {
+  return qv::EditEnvironment2(parent, model);
+}
+bool TQtPrompts::EditEditorSettings(QWidget* parent, TEditorSettingsModel& model) {
+  return qv::EditEditorSettings(parent, model);
+}
+bool TQtPrompts::DeleteUserModes(QWidget* parent, TEditModes& modes, const TSettingsLocation& where) {
+  return DeleteUserModesDialog(parent, modes, where);
+}
 
 std::optional<TCommandDialogState> TQtPrompts::AskCommand(QWidget* parent, const TCommandDialogState& initial,
                                                           const std::function<void()>& clearHistory) {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app/find_model.h"
+#include "app/settings_dialog_model.h"
 #include "app/tools_model.h"
 
 class QWidget;
@@ -71,6 +72,12 @@ class TPrompts {
                                                         const std::function<void()>& clearHistory);
   // "メール送信": the address and subject typed, nothing when cancelled.
   virtual std::optional<TMailDialogState> AskMail(QWidget* parent, const TMailDialogState& state);
+  // The settings dialogs: true when the user accepted and the model has
+  // written the files (cancelled unless a prompter says otherwise).
+  virtual bool EditEnvironment1(QWidget* parent, TEnvironment1Model& model);
+  virtual bool EditEnvironment2(QWidget* parent, TEnvironment2Model& model);
+  virtual bool EditEditorSettings(QWidget* parent, TEditorSettingsModel& model);
+  virtual bool DeleteUserModes(QWidget* parent, TEditModes& modes, const TSettingsLocation& where);
 };
 
 class TQtPrompts : public TPrompts {
@@ -93,6 +100,10 @@ class TQtPrompts : public TPrompts {
   std::optional<TCommandDialogState> AskCommand(QWidget* parent, const TCommandDialogState& state,
                                                 const std::function<void()>& clearHistory) override;
   std::optional<TMailDialogState> AskMail(QWidget* parent, const TMailDialogState& state) override;
+  bool EditEnvironment1(QWidget* parent, TEnvironment1Model& model) override;
+  bool EditEnvironment2(QWidget* parent, TEnvironment2Model& model) override;
+  bool EditEditorSettings(QWidget* parent, TEditorSettingsModel& model) override;
+  bool DeleteUserModes(QWidget* parent, TEditModes& modes, const TSettingsLocation& where) override;
 };
 
 }  // namespace qv

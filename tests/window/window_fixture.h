@@ -10,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -92,6 +93,20 @@ class TScriptedPrompts : public TPrompts {
   std::deque<std::optional<TMailDialogState>> mails;
   std::optional<TMailDialogState> AskMail(QWidget*, const TMailDialogState&) override {
     return Take(mails, std::optional<TMailDialogState>());
+  }
+  // The settings dialogs: the test changes the model as a user would and
+  // accepts (model.Accept()), or leaves it unset for "キャンセル".
+  std::function<bool(TEnvironment1Model&)> env1;
+  std::function<bool(TEnvironment2Model&)> env2;
+  std::function<bool(TEditorSettingsModel&)> editorSettings;
+  std::function<bool(TEditModes&, const TSettingsLocation&)> deleteModes;
+  bool EditEnvironment1(QWidget*, TEnvironment1Model& model) override { return env1 && env1(model); }
+  bool EditEnvironment2(QWidget*, TEnvironment2Model& model) override { return env2 && env2(model); }
+  bool EditEditorSettings(QWidget*, TEditorSettingsModel& model) override {
+    return editorSettings && editorSettings(model);
+  }
+  bool DeleteUserModes(QWidget*, TEditModes& modes, const TSettingsLocation& where) override {
+    return deleteModes && deleteModes(modes, where);
   }
 
  private:
