@@ -2,14 +2,17 @@
 
 #include "automation/bregexp_object.h"
 #include "automation/editor_object.h"
+#include "automation/window_object.h"
 #include "script/factory.h"
 #include "script/host.h"
 
 namespace qv {
 
-void RegisterAutomationClasses(TKestrel& host, TEditorObjectHost* documents) {
+void RegisterAutomationClasses(TKestrel& host, TEditorObjectHost* documents, TWindowHost* window) {
   BindEditorObjectHost(host.Engine(), documents);
+  BindWindowObjectHost(host.Engine(), window);
   host.RegisterClass("Editor", &TJCreateInstance<TEditorObject>);
+  host.RegisterClass("Window", &TJCreateInstance<TWindowObject>);
   host.RegisterClass("BRegExp", &TJCreateInstance<TBRegExpObject>);
 }
 
@@ -18,6 +21,7 @@ void UnregisterAutomation(TKestrel& host) {
   // reached (they close update brackets a script left open).
   host.Clear();
   BindEditorObjectHost(host.Engine(), nullptr);
+  BindWindowObjectHost(host.Engine(), nullptr);
 }
 
 }  // namespace qv

@@ -13,13 +13,11 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <new>
-#include <sstream>
 #include <string>
+#include <vector>
 
-#include "script/engine.h"
-#include "script/operators.h"
-#include "script/parser.h"
+#include "script/host.h"
+#include "script/macro_runner.h"
 #include "script_ext/register.h"
 
 namespace {
@@ -142,37 +140,35 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "krs: %s is a folder, not a script file\n", file.c_str());
     return 2;
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  if (std::ifstream probe(file, std::ios::binary); !probe) {
     std::fprintf(stderr, "krs: cannot open %s\n", file.c_str());
     return 2;
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  qv::TJEngine engine;
-  engine.isConsole = true;
-  qv::RegisterExtensionClasses(engine);
-  auto& h = engine.hooks();
-  h.onStdout = [](std::string_view t) { Write(stdout, t); };
-  h.onStderr = [](std::string_view t) { Write(stderr, t); };
-  h.onStdin = ReadInput;
-  h.onDialog = AnswerDialog;
-  const std::string dir = file.find('/') == std::string::npos ? "." : file.substr(0, file.find_last_of('/'));
-  engine.parser().LibraryPath().push_back(dir);
-  if (!engine.Compile(ScriptBytes(ss.str()))) return engine.lastError().empty() ? 0 : 1;
-  std::vector<qv::TJValue> args;
-  for (int i = first + 1; i < argc; ++i) args.push_back(qv::TJValue::String(g_raw ? std::string(argv[i]) : ScriptBytes(argv[i])));
-  int code = 0;
-  try {
-    code = engine.Run(args);
-  } catch (const std::exception& e) {
+  // The same host and runner the editor's macro menu uses; the console
+  // answers output, input, errors and dialogs.
+  qv::TKRS host(&qv::RegisterExtensionClasses);
+  host.Engine().isConsole = true;
+  host.Engine().hooks().onSourceText = [](std::string& text) { text = ScriptBytes(std::move(text)); };
+  qv::TMacroRunner runner(host);
+  runner.OnOutput = [](std::string_view t) { Write(stdout, t); };
+  runner.OnErrorOutput = [](std::string_view t) { Write(stderr, t); };
+  runner.OnError = [](const std::string&, int, std::string_view message) {
+    Write(stderr, std::string(message) + "\r\n");
+  };
+  runner.OnInput = ReadInput;
+  runner.OnDialog = AnswerDialog;
+  std::vector<std::string> args;
+  for (int i = first + 1; i < argc; ++i) args.push_back(g_raw ? std::string(argv[i]) : ScriptBytes(argv[i]));
+  const qv::TMacroResult result = runner.Run(file, args);
+  if (!result.Compiled) return host.LastErrorText().empty() ? 0 : 1;
+  if (!result.Failure.empty()) {
     // Nothing the engine reports as a script error: what was printed so far
     // still goes out, then the run fails.
     std::fflush(stdout);
-    std::fprintf(stderr, "krs: %s\n", dynamic_cast<const std::bad_alloc*>(&e) ? "out of memory" : e.what());
+    std::fprintf(stderr, "krs: %s\n", result.Failure.c_str());
     return 1;
   }
   std::fflush(stdout);
-  if (code == 0 && !engine.lastError().empty()) return 1;
-  return code;
+  if (result.ExitCode == 0 && !host.LastErrorText().empty()) return 1;
+  return result.ExitCode;
 }

@@ -9,6 +9,7 @@
 #include "engine.h"
 #include "format.h"
 #include "operators.h"
+#include "wscript.h"
 
 namespace qv {
 
@@ -213,7 +214,7 @@ void MSleep(TJObject& self, const TJValueList& a, TJValue& r) {
 }
 
 void MEngine(TJObject&, const TJValueList&, TJValue& r) { r = TJValue::String("DADazeri"); }
-void MVersion(TJObject&, const TJValueList&, TJValue& r) { r = TJValue::String("0.3.5"); }
+void MVersion(TJObject&, const TJValueList&, TJValue& r) { r = TJValue::String(kScriptEngineVersion); }
 void MMajor(TJObject&, const TJValueList&, TJValue& r) { r = TJValue::Integer(0); }
 void MMinor(TJObject&, const TJValueList&, TJValue& r) { r = TJValue::Double(3.5); }
 void MBuild(TJObject&, const TJValueList&, TJValue& r) { r = TJValue::Integer(35); }

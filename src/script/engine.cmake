@@ -13,6 +13,7 @@ add_library(script STATIC
   ${CMAKE_CURRENT_LIST_DIR}/builtins_string.cpp
   ${CMAKE_CURRENT_LIST_DIR}/builtins_string_convert.cpp
   ${CMAKE_CURRENT_LIST_DIR}/builtins_regexp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/builtins_wscript.cpp
   ${CMAKE_CURRENT_LIST_DIR}/regexp_matcher.cpp)
 target_include_directories(script PUBLIC ${PROJECT_SOURCE_DIR}/src)
 # RegExp objects search through the search subsystem's bounded Oniguruma

@@ -15,6 +15,7 @@
 #include "operators.h"
 #include "parser.h"
 #include "source_text.h"
+#include "wscript.h"
 
 namespace qv {
 
@@ -22,7 +23,9 @@ namespace {
 
 bool FileExists(const std::string& name) {
   struct stat st{};
-  return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  // Any file but a folder: a script may also come through a pipe
+  // ("krs <(generate)").
+  return ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 // Modification time in nanoseconds, or -1.
@@ -100,6 +103,7 @@ TJEngine::TJEngine()
   globalValue_ = factory_.Create<TJGlobalObject>(TJValueList(), false);
   global_ = static_cast<TJGlobalObject*>(globalValue_.object());
   regexp_ = factory_.Create<TJRegExpObject>(TJValueList(), false);
+  wscript_ = factory_.Create<TJWScriptObject>(TJValueList(), false);
   factory_.onNewObject = [this](TJObject* o) {
     if (hooks_.onNewObject) hooks_.onNewObject(o);
   };
@@ -189,6 +193,7 @@ bool TJEngine::CompileFile(const std::string& fileName, bool useTreeCache) {
   }
   std::string text;
   if (!ReadFile(fileName, text)) return false;
+  if (hooks_.onSourceText) hooks_.onSourceText(text);
   parser_->LibraryPath().push_back(dir);
   const bool ok = Compile(text);
   RemoveLast(parser_->LibraryPath(), dir);

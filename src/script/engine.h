@@ -52,6 +52,13 @@ struct TJEngineHooks {
   std::function<void(bool& abort)> onStep;
   std::function<void(bool& abort)> onDoEvents;
   std::function<void(TJDialogRequest&)> onDialog;
+  // Text a script writes to its error stream (WScript.StdErr). Without it
+  // the text goes to onStderr, and without that to onStdout.
+  std::function<void(std::string_view)> onErrorStream;
+  // Adjusts a macro file's text after CompileFile has read it, before it is
+  // compiled (the console runner takes UTF-8 files this way). Tree files
+  // are not passed through it.
+  std::function<void(std::string& text)> onSourceText;
 };
 
 class TJEngine {

@@ -30,7 +30,9 @@ long long NowMs() {
 
 bool IsReadableFile(const std::string& name) {
   struct stat st{};
-  return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  // Any file but a folder: a script may also come through a pipe
+  // ("krs <(generate)").
+  return ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 # Runs one script through krs and compares what it printed with the expected
 # file: stdout, then "[stderr]" and the error output when there is any, then
 # "[exit N]" when the exit status is not 0.
+# An ARGS_FILE gives the arguments instead of ARGS, one a line.
+if(ARGS_FILE)
+  file(STRINGS ${ARGS_FILE} ARGS)
+endif()
 execute_process(COMMAND ${KRS} ${SCRIPT} ${ARGS}
   INPUT_FILE ${INPUT}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc
