@@ -132,6 +132,7 @@ std::vector<TCommandInfo> MakeTable() {
   t.push_back(Cmd("ToolExecDos", "コマンド実行(&D)...", "", cgTool, crAlways));
   t.push_back(Cmd("ToolExecBrowser", "ブラウザ実行(&B)", "", cgTool, crHtml));
   t.push_back(Cmd("ToolSendMail", "メール送信(&S)...", "", cgTool, crDocument));
+  t.push_back(Cmd("ToolMacroStop", "マクロの実行を中止(&Q)", "", cgTool, crMacroRunning));
   t.push_back(Cmd("ToolKeyMacroRecord", "キー操作の記録/停止(&R)", "", cgTool, crAlways, kLater));
   t.push_back(Cmd("ToolKeyMacroPlay", "キー操作の再生(&P)", "", cgTool, crAlways, kLater));
   t.push_back(Cmd("ToolKeyMacroSaveAs", "キー操作を保存(&A)...", "", cgTool, crAlways, kLater));
@@ -188,6 +189,7 @@ bool CommandEnabled(TCommandRule rule, const TCommandContext& c) {
     case crPaste: return c.HasEditor && c.ClipboardHasText && !c.EditorReadOnly;
     case crEditor: return c.HasEditor;
     case crHtml: return c.HasDocument && c.HtmlDocument;
+    case crMacroRunning: return c.MacroRunning;
   }
   return false;
 }
@@ -258,6 +260,7 @@ std::vector<TMenuLayout> MenuBarLayout() {
         C("EditPaste"), C("EditDelete"), S(), C("EditCopyQuote"), C("EditPasteQuote"),
         C("EditCopyFileName"), S(), C("EditSelectAll"), C("EditBoxMode"), S(),
         Sub("Format", "整形(&X)"), Sub("Conv", "変換(&Y)"), Sub("Insert", "挿入(&Z)"), S(),
+        Sub("EditMacros", "編集マクロ(&M)"), S(),
         C("EditReadOnly")}},
       {"検索(&S)",
        {C("SearchFind"), C("SearchFindNext"), C("SearchFindPrev"), C("SearchFindMark"),
@@ -272,7 +275,7 @@ std::vector<TMenuLayout> MenuBarLayout() {
         C("ViewTabPrev"), C("ViewPanelChange")}},
       {"ツール(&T)",
        {C("ToolEnv1"), C("ToolEnv2"), Sub("EditorSettings", "エディタ設定(&E)"), S(), C("ToolExecDos"), Sub("Tools", "ツール実行(&W)"),
-        Sub("Browsers", "ブラウザ実行(&B)"), C("ToolSendMail"), S(), C("ToolKeyMacroRecord"), C("ToolKeyMacroPlay"),
+        Sub("Browsers", "ブラウザ実行(&B)"), Sub("Macros", "マクロ実行(&M)"), C("ToolSendMail"), S(), C("ToolKeyMacroRecord"), C("ToolKeyMacroPlay"),
         C("ToolKeyMacroSaveAs"), C("ToolKeyMacroOpen")}},
       {"ウインドウ(&W)", {C("ViewTabNext"), C("ViewTabPrev"), S(), Sub("Documents", "")}},
       {"ヘルプ(&H)", {Sub("Helps", "ヘルプ(&H)"), S(), C("HelpReadme"), C("HelpVersion")}},

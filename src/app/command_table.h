@@ -36,6 +36,7 @@ enum TCommandRule : int {
   crPaste,             // text on the clipboard and a writable editor
   crEditor,            // an editor has the focus
   crHtml,              // the active document is coloured as HTML
+  crMacroRunning,      // a macro is running
 };
 
 // What the rules look at; the window fills it from its state.
@@ -53,6 +54,7 @@ struct TCommandContext {
   bool Selected = false;
   bool ClipboardHasText = false;
   bool HtmlDocument = false;  // the active document uses the HTML lexer
+  bool MacroRunning = false;
 };
 
 struct TCommandInfo {

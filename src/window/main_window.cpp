@@ -3,6 +3,9 @@
 #include "window/main_window.h"
 #include "window/left_pane.h"
 #include "window/left_pane_host.h"
+#include "window/macro_hosts.h"
+#include "script/host.h"
+#include "script/macro_runner.h"
 #include "window/output_pane_lines.h"
 
 #include <QAction>
@@ -77,6 +80,7 @@ TFormQE2Main::TFormQE2Main(std::optional<TSettingsLocation> location, QWidget* p
   }
   BuildOutputRunner();
   RebuildUserMenus();
+  RebuildMacroMenus();
   BuildToolBars();
   BuildMenus();
   BuildStatusBar();
@@ -128,6 +132,7 @@ TFormQE2Main::~TFormQE2Main() {
   leftPane_ = nullptr;
   StopGrepAndWait();
   StopCommandAndWait();
+  ShutDownScriptHost();
   // Journals still open belong to documents that were not closed (a crash
   // of the caller, a test): what they collected is kept for recovery.
   journals_.clear();
@@ -347,6 +352,14 @@ void TFormQE2Main::OpenFileItem(const TArgumentItem& item) {
 // --- Window events ------------------------------------------------------------
 
 void TFormQE2Main::closeEvent(QCloseEvent* event) {
+  if (MacroRunning()) {
+    // The macro runs inside this window's own call stack: it is stopped,
+    // and the close follows when it has ended.
+    closePending_ = true;
+    CommandStopMacro();
+    event->ignore();
+    return;
+  }
   // Settings first (the open files are part of them), then every document
   // with its question; a cancel keeps the window. In resident mode the
   // window only hides, and the process waits in the tray.
@@ -525,6 +538,7 @@ void TFormQE2Main::RunCommand(std::string_view name) {
   else if (name == "ToolSendMail") CommandSendMail();
   else if (name == "OutputStdin") ToggleStdinField();
   else if (name == "HelpReadme") CommandReadme();
+  else if (name == "ToolMacroStop") CommandStopMacro();
   else if (RunSettingsCommand(name)) {
     // done
   }

@@ -56,6 +56,10 @@ class TDocumentEditor;
 class TLeftPane;
 class TOutputPaneLines;
 class TWindowLeftPaneHost;
+class TWindowScriptHosts;
+class TKRS;
+class TMacroRunner;
+struct TJDialogRequest;
 struct TLeftPaneSettings;
 
 // A shortcut text of the settings files ("Ctrl+S", "Shift+F10") as a key
@@ -141,6 +145,14 @@ class TFormQE2Main : public QMainWindow {
   // The tool, browser and help items made from the settings; rebuilt when
   // the lists change.
   void RebuildUserMenus();
+  // The two macro menus' items from the settings; rebuilt when they change.
+  void RebuildMacroMenus();
+  bool MacroRunning() const;
+  // Runs the macro of entry `index` of the macro list (what its menu item
+  // does); returns when the macro has ended.
+  void RunMacroEntry(int index);
+  // Loads a key-stroke macro file and plays it into the active document.
+  void PlayKeyMacroFile(const std::string& fileName);
 
   void SetPrompts(std::unique_ptr<TPrompts> prompts);
   TPrompts& Prompts() { return *prompts_; }
@@ -266,6 +278,16 @@ class TFormQE2Main : public QMainWindow {
   void ReapplyMode(int number);
   void FillEditorSettingsMenu(QMenu* menu);
 
+  // Macros (main_window_macros.cpp).
+  friend class TWindowScriptHosts;
+  void EnsureScriptHost();
+  void ShutDownScriptHost();
+  void MacroOutput(std::string_view text);
+  void FlushMacroOutput();
+  void MacroDialog(TJDialogRequest& request);
+  void CommandStopMacro();
+  void FillMacroMenu(QMenu* menu, bool editMenu);
+
   // Files (main_window_files.cpp).
   void CommandNew();
   void CommandOpen();
@@ -365,6 +387,14 @@ class TFormQE2Main : public QMainWindow {
   std::string insertBuffer_;
   std::shared_ptr<std::atomic<std::size_t>> dosLost_ = std::make_shared<std::atomic<std::size_t>>(0);
   std::vector<QAction*> userMenuActions_;
+
+  std::unique_ptr<TWindowScriptHosts> scriptHosts_;
+  std::unique_ptr<TKRS> krs_;
+  std::unique_ptr<TMacroRunner> macroRunner_;
+  std::vector<QAction*> macroActions_;
+  std::string macroPartial_;  // macro output after its last line end
+  bool macroShown_ = false;
+  bool closePending_ = false;
 
   QFileSystemWatcher watcher_;
   QTimer outsideTimer_;

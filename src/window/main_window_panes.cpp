@@ -126,6 +126,7 @@ void TFormQE2Main::CommandEnvironment2() {
   model.ApplyTo(settings_);
   ApplyShortcuts();
   RebuildUserMenus();
+  RebuildMacroMenus();
   Report("settings env2");
   RefreshCommandStates();
 }

@@ -192,6 +192,8 @@ void TFormQE2Main::FillDynamicMenu(QMenu* menu, std::string_view name) {
         RefreshCommandStates();
       });
     }
+  } else if (name == "Macros" || name == "EditMacros") {
+    FillMacroMenu(menu, name == "EditMacros");
   } else if (name == "EditorSettings") {
     FillEditorSettingsMenu(menu);
   } else if (name == "Tools" || name == "Browsers" || name == "Helps") {
@@ -417,6 +419,7 @@ TCommandContext TFormQE2Main::CommandContext() const {
   }
   const QMimeData* clip = QApplication::clipboard()->mimeData();
   c.ClipboardHasText = clip != nullptr && clip->hasText();
+  c.MacroRunning = MacroRunning();
   c.HtmlDocument = active != nullptr && active->Editor().Fountain() != nullptr &&
                    active->Editor().Fountain() == modes_.Fountain(emHTML);
   return c;

@@ -9,6 +9,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -471,6 +472,18 @@ std::optional<TCommandDialogState> TPrompts::AskCommand(QWidget*, const TCommand
 }
 
 std::optional<TMailDialogState> TPrompts::AskMail(QWidget*, const TMailDialogState&) { return std::nullopt; }
+
+std::optional<QString> TPrompts::AskText(QWidget*, const QString&, const QString&, const QString&) {
+  return std::nullopt;
+}
+
+std::optional<QString> TQtPrompts::AskText(QWidget* parent, const QString& caption, const QString& label,
+                                           const QString& initial) {
+  bool ok = false;
+  const QString text = QInputDialog::getText(parent, caption, label, QLineEdit::Normal, initial, &ok);
+  if (!ok) return std::nullopt;
+  return text;
+}
 
 bool TPrompts::EditEnvironment1(QWidget*, TEnvironment1Model&) { return false; }
 bool TPrompts::EditEnvironment2(QWidget*, TEnvironment2Model&) { return false; }

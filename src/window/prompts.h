@@ -72,6 +72,9 @@ class TPrompts {
                                                         const std::function<void()>& clearHistory);
   // "メール送信": the address and subject typed, nothing when cancelled.
   virtual std::optional<TMailDialogState> AskMail(QWidget* parent, const TMailDialogState& state);
+  // A line of text (a macro's input or prompt): nothing when cancelled.
+  virtual std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& label,
+                                         const QString& initial = {});
   // The settings dialogs: true when the user accepted and the model has
   // written the files (cancelled unless a prompter says otherwise).
   virtual bool EditEnvironment1(QWidget* parent, TEnvironment1Model& model);
@@ -100,6 +103,8 @@ class TQtPrompts : public TPrompts {
   std::optional<TCommandDialogState> AskCommand(QWidget* parent, const TCommandDialogState& state,
                                                 const std::function<void()>& clearHistory) override;
   std::optional<TMailDialogState> AskMail(QWidget* parent, const TMailDialogState& state) override;
+  std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& label,
+                                 const QString& initial) override;
   bool EditEnvironment1(QWidget* parent, TEnvironment1Model& model) override;
   bool EditEnvironment2(QWidget* parent, TEnvironment2Model& model) override;
   bool EditEditorSettings(QWidget* parent, TEditorSettingsModel& model) override;

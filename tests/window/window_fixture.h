@@ -94,6 +94,10 @@ class TScriptedPrompts : public TPrompts {
   std::optional<TMailDialogState> AskMail(QWidget*, const TMailDialogState&) override {
     return Take(mails, std::optional<TMailDialogState>());
   }
+  std::deque<std::optional<QString>> texts;
+  std::optional<QString> AskText(QWidget*, const QString&, const QString&, const QString&) override {
+    return Take(texts, std::optional<QString>());
+  }
   // The settings dialogs: the test changes the model as a user would and
   // accepts (model.Accept()), or leaves it unset for "キャンセル".
   std::function<bool(TEnvironment1Model&)> env1;
