@@ -133,10 +133,11 @@ std::vector<TCommandInfo> MakeTable() {
   t.push_back(Cmd("ToolExecBrowser", "ブラウザ実行(&B)", "", cgTool, crHtml));
   t.push_back(Cmd("ToolSendMail", "メール送信(&S)...", "", cgTool, crDocument));
   t.push_back(Cmd("ToolMacroStop", "マクロの実行を中止(&Q)", "", cgTool, crMacroRunning));
-  t.push_back(Cmd("ToolKeyMacroRecord", "キー操作の記録/停止(&R)", "", cgTool, crAlways, kLater));
-  t.push_back(Cmd("ToolKeyMacroPlay", "キー操作の再生(&P)", "", cgTool, crAlways, kLater));
-  t.push_back(Cmd("ToolKeyMacroSaveAs", "キー操作を保存(&A)...", "", cgTool, crAlways, kLater));
-  t.push_back(Cmd("ToolKeyMacroOpen", "キー操作の読込み(&O)...", "", cgTool, crAlways, kLater));
+  // The key-macro commands' states follow the macro's state (the window).
+  t.push_back(Cmd("ToolKeyMacroRecord", "キー操作の記録/停止(&R)", "", cgTool, crAlways, true, true));
+  t.push_back(Cmd("ToolKeyMacroPlay", "キー操作の再生(&P)", "", cgTool, crAlways));
+  t.push_back(Cmd("ToolKeyMacroSaveAs", "キー操作を保存(&A)...", "", cgTool, crAlways));
+  t.push_back(Cmd("ToolKeyMacroOpen", "キー操作の読込み(&O)...", "", cgTool, crAlways));
   // Help.
   t.push_back(Cmd("HelpReadme", "Readme.txt(&R)", "", cgHelp, crAlways));
   t.push_back(Cmd("HelpVersion", "バージョン情報(&V)...", "", cgHelp, crAlways));

@@ -21,7 +21,13 @@ void TKeyMacro::SetControl(TKeyMacroControl* control) {
     control_ = control;
     return;
   }
-  if (!control) return CancelRecord();
+  if (!control) {
+    // Unbinding ends a recording: it is cancelled, and the macro is bound
+    // to nothing (the control may be on its way out).
+    CancelRecord();
+    control_ = nullptr;
+    return;
+  }
   UnhookControl();
   control_ = control;
   HookControl();

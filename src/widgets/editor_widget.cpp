@@ -20,6 +20,7 @@
 
 #include "editor/editor_strings.h"
 #include "editor/screen_strings.h"
+#include "textio/cp932.h"
 #include "widgets/paint_plan.h"
 #include "widgets/editor_font.h"
 #include "widgets/key_map.h"
@@ -314,9 +315,28 @@ bool TEditorWidget::HandleShortcut(QKeyEvent* e) {
   return true;
 }
 
+void TEditorWidget::OfferKey(std::uint32_t msg, std::uint16_t code, TShiftState shift) {
+  if (keyMacro_ == nullptr) return;
+  auto state = [&](TShiftState bit) { return static_cast<std::uint8_t>((shift & bit) ? kKeyDown : 0); };
+  keyMacro_->Offer(msg, code, 1, state(ssShift), state(ssCtrl), state(ssAlt));
+}
+
+// One offer per character: a double-byte character as lead byte << 8 |
+// trail byte.
+void TEditorWidget::OfferChars(std::uint32_t msg, std::string_view bytes, TShiftState shift) {
+  if (keyMacro_ == nullptr) return;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    std::uint16_t code = lead;
+    if (IsLeadByte(lead) && i + 1 < bytes.size()) code = static_cast<std::uint16_t>(lead << 8 | static_cast<unsigned char>(bytes[++i]));
+    OfferKey(msg, code, shift);
+  }
+}
+
 void TEditorWidget::TypeText(const QString& text, TShiftState shift) {
   int lost = 0;
   const std::string bytes = ToCp932(text, &lost);
+  OfferChars(kCnChar, bytes, shift);
   editor_->KeyPress(bytes, shift);
   ReportUnconvertible(lost);
 }
@@ -326,6 +346,7 @@ void TEditorWidget::keyPressEvent(QKeyEvent* e) {
   if (HandleShortcut(e)) return;
   const TShiftState shift = ShiftStateOf(e->modifiers());
   const int vk = VirtualKeyOf(e->key());
+  if (vk != 0) OfferKey(kCnKeyDown, static_cast<std::uint16_t>(vk), shift);
   if (vk != 0 && editor_->KeyDown(vk, shift, e->isAutoRepeat())) return;
   QString text = e->text();
   if (e->key() == Qt::Key_Backtab) text = QStringLiteral("\t");
@@ -348,6 +369,19 @@ void TEditorWidget::inputMethodEvent(QInputMethodEvent* e) {
   if (!e->commitString().isEmpty()) {
     int lost = 0;
     const std::string bytes = ToCp932(e->commitString(), &lost);
+    // As on the desktop the macro format comes from, each input-method
+    // character is followed by the character message it causes; the macro
+    // records the first and skips the second.
+    if (keyMacro_ != nullptr) {
+      const TShiftState shift = ShiftStateOf(QGuiApplication::keyboardModifiers());
+      for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const std::size_t n = IsLeadByte(lead) && i + 1 < bytes.size() ? 2 : 1;
+        OfferChars(kWmImeChar, std::string_view(bytes).substr(i, n), shift);
+        OfferChars(kCnChar, std::string_view(bytes).substr(i, n), shift);
+        i += n - 1;
+      }
+    }
     editor_->ImeResult(bytes);
     ReportUnconvertible(lost);
   }

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 
+#include "editor/key_macro.h"
 #include "editor/editor.h"
 #include "editor/qv_editor.h"
 #include "editor/qv_overlays.h"
@@ -40,6 +41,10 @@ class TEditorWidget : public QAbstractScrollArea, public TEditorWindow {
   // The control is the application's control.
   TQvEditor& QvEditor() { return static_cast<TQvEditor&>(*editor_); }
   const TQvEditor& QvEditor() const { return static_cast<const TQvEditor&>(*editor_); }
+  // While a key-stroke macro records, every key-down, character and
+  // input-method character this widget hands the control is offered to it
+  // first (null: none).
+  void SetKeyMacroHook(TKeyMacro* macro) { keyMacro_ = macro; }
 
   // Colours, margins, marks, bars and ruler; call ApplySettings after a change.
   TEditorPaintSettings& PaintSettings() { return settings_; }
@@ -190,6 +195,9 @@ class TEditorWidget : public QAbstractScrollArea, public TEditorWindow {
   // were painted with provisional colours; repaints when they are known.
   QBasicTimer lexAhead_;
   QPoint wheelRest_;
+  TKeyMacro* keyMacro_ = nullptr;
+  void OfferKey(std::uint32_t msg, std::uint16_t code, TShiftState shift);
+  void OfferChars(std::uint32_t msg, std::string_view bytes, TShiftState shift);
   void LexAheadSlice();
   std::map<int, QBasicTimer> timers_;
   QString preedit_;

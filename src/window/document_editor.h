@@ -4,17 +4,25 @@
 // when the mode has no language lexer, the font and the scroll bars).
 #pragma once
 
+#include "editor/key_macro.h"
 #include "editor/propset_editor.h"
 #include "highlight/editor_fountain.h"
 #include "widgets/editor_widget.h"
 
 namespace qv {
 
-class TDocumentEditor : public TEditorWidget {
+class TDocumentEditor : public TEditorWidget, public TKeyMacroControl {
   Q_OBJECT
 
  public:
   explicit TDocumentEditor(QWidget* parent = nullptr);
+  ~TDocumentEditor() override;
+
+  // A key-stroke macro plays into the control as if the keys were typed.
+  void PlayMessage(const TKeyMacroData& record) override;
+  void SetKeyMacroHook(TKeyMacro* macro) override;
+  // The macro this editor is bound to, told when the editor goes.
+  void SetBoundMacro(TKeyMacro* macro) { boundMacro_ = macro; }
 
   // What a property set reads and writes; call Refresh after a copy into it.
   TEditorControl Control() { return {Editor(), PaintSettings(), view_, font_, scrollBars_}; }
@@ -26,6 +34,7 @@ class TDocumentEditor : public TEditorWidget {
   TEditorFountain view_;
   TEditorFont font_;
   TScrollStyle scrollBars_ = ssBoth;
+  TKeyMacro* boundMacro_ = nullptr;
 };
 
 }  // namespace qv

@@ -81,6 +81,7 @@ TFormQE2Main::TFormQE2Main(std::optional<TSettingsLocation> location, QWidget* p
   BuildOutputRunner();
   RebuildUserMenus();
   RebuildMacroMenus();
+  keyMacro_.OnChange = [this](TKeyMacro&) { KeyMacroChanged(); };
   BuildToolBars();
   BuildMenus();
   BuildStatusBar();
@@ -539,6 +540,10 @@ void TFormQE2Main::RunCommand(std::string_view name) {
   else if (name == "OutputStdin") ToggleStdinField();
   else if (name == "HelpReadme") CommandReadme();
   else if (name == "ToolMacroStop") CommandStopMacro();
+  else if (name == "ToolKeyMacroRecord") CommandKeyMacroRecord();
+  else if (name == "ToolKeyMacroPlay") CommandKeyMacroPlay();
+  else if (name == "ToolKeyMacroSaveAs") CommandKeyMacroSave();
+  else if (name == "ToolKeyMacroOpen") CommandKeyMacroOpen();
   else if (RunSettingsCommand(name)) {
     // done
   }

@@ -37,6 +37,7 @@
 #include "app/settings_store.h"
 #include "search/grep_command.h"
 #include "tools/dos_command.h"
+#include "editor/key_macro.h"
 #include "widgets/editor_widget.h"
 #include "window/prompts.h"
 
@@ -148,6 +149,7 @@ class TFormQE2Main : public QMainWindow {
   // The two macro menus' items from the settings; rebuilt when they change.
   void RebuildMacroMenus();
   bool MacroRunning() const;
+  TKeyMacro& KeyMacro() { return keyMacro_; }
   // Runs the macro of entry `index` of the macro list (what its menu item
   // does); returns when the macro has ended.
   void RunMacroEntry(int index);
@@ -288,6 +290,15 @@ class TFormQE2Main : public QMainWindow {
   void CommandStopMacro();
   void FillMacroMenu(QMenu* menu, bool editMenu);
 
+  // Key-stroke macros (main_window_keymacro.cpp).
+  void BindKeyMacro();
+  void KeyMacroChanged();
+  void RefreshKeyMacroCommands();
+  void CommandKeyMacroRecord();
+  void CommandKeyMacroPlay();
+  void CommandKeyMacroSave();
+  void CommandKeyMacroOpen();
+
   // Files (main_window_files.cpp).
   void CommandNew();
   void CommandOpen();
@@ -392,6 +403,7 @@ class TFormQE2Main : public QMainWindow {
   std::unique_ptr<TKRS> krs_;
   std::unique_ptr<TMacroRunner> macroRunner_;
   std::vector<QAction*> macroActions_;
+  TKeyMacro keyMacro_;
   std::string macroPartial_;  // macro output after its last line end
   bool macroShown_ = false;
   bool closePending_ = false;

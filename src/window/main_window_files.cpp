@@ -400,6 +400,7 @@ void TFormQE2Main::CloseActiveDocument() {
     }
     watcher_.removePath(QString::fromStdString(doc->FileName));
   }
+  if (keyMacro_.Control() == editor) keyMacro_.SetControl(nullptr);  // a recording into it ends here
   if (TDocumentJournal* journal = JournalOf(doc->Editor)) journal->Discard();
   journals_.erase(doc->Editor);
   docs_.Remove(index);
@@ -614,6 +615,7 @@ void TFormQE2Main::CommandClearHistory() {
 
 void TFormQE2Main::ActiveTabChanged() {
   if (leftPane_ != nullptr) leftPane_->ActiveDocumentChanged();
+  BindKeyMacro();
   UpdateTitle();
   RefreshStatusBar();
   RefreshCommandStates();

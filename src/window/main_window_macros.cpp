@@ -273,6 +273,4 @@ void TFormQE2Main::RebuildMacroMenus() {
   }
 }
 
-void TFormQE2Main::PlayKeyMacroFile(const std::string& fileName) { Report("keymacro " + fileName); }
-
 }  // namespace qv

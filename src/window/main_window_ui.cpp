@@ -351,7 +351,7 @@ QString TFormQE2Main::StatusPanelText(int panel) const {
 void TFormQE2Main::RefreshStatusBar() {
   TDocumentEditor* editor = ActiveEditor();
   TStatusPanels texts;
-  if (editor != nullptr) texts = StatusPanelsFor(editor->QvEditor(), false);
+  if (editor != nullptr) texts = StatusPanelsFor(editor->QvEditor(), keyMacro_.State() == TKeyMacro::kmsRecording);
   for (std::size_t i = 0; i < panels_.size(); ++i) panels_[i]->setText(QString::fromStdString(texts.Text[i]));
   if (editor != nullptr) {
     const int index = ActiveIndex();
@@ -433,6 +433,7 @@ void TFormQE2Main::RefreshCommandStates() {
       action->setEnabled(pane ? leftPane_->CommandEnabled(info.Name) : CommandEnabled(info.Rule, context));
     }
   }
+  RefreshKeyMacroCommands();
   TDocumentEditor* editor = ActiveEditor();
   // Ticks.
   auto tick = [this](std::string_view name, bool on) {
