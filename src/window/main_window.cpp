@@ -4,6 +4,7 @@
 #include "window/left_pane.h"
 #include "window/left_pane_host.h"
 #include "window/macro_hosts.h"
+#include "window/script_desktop.h"
 #include "script/host.h"
 #include "script/macro_runner.h"
 #include "window/output_pane_lines.h"
@@ -144,6 +145,14 @@ TFormQE2Main::~TFormQE2Main() {
 
 bool TFormQE2Main::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) lastKeyMs_ = QDateTime::currentMSecsSinceEpoch();
+  if (scriptDesktop_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!key->isAutoRepeat()) {
+      int vk = VirtualKeyOf(key->key());
+      if (vk == 0 && key->key() >= Qt::Key_0 && key->key() <= Qt::Key_Z) vk = key->key();  // digits and letters
+      if (vk != 0) scriptDesktop_->KeyEvent(vk, event->type() == QEvent::KeyPress);
+    }
+  }
   if (grep_ != nullptr && (watched == grep_ || watched == grep_->viewport()) && GrepPaneEvent(event)) {
     jumpSource_ = 2;
     return true;

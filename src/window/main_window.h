@@ -58,6 +58,7 @@ class TLeftPane;
 class TOutputPaneLines;
 class TWindowLeftPaneHost;
 class TWindowScriptHosts;
+class TQtScriptDesktop;
 class TKRS;
 class TMacroRunner;
 struct TJDialogRequest;
@@ -400,6 +401,7 @@ class TFormQE2Main : public QMainWindow {
   std::vector<QAction*> userMenuActions_;
 
   std::unique_ptr<TWindowScriptHosts> scriptHosts_;
+  std::unique_ptr<TQtScriptDesktop> scriptDesktop_;
   std::unique_ptr<TKRS> krs_;
   std::unique_ptr<TMacroRunner> macroRunner_;
   std::vector<QAction*> macroActions_;

@@ -68,7 +68,14 @@ bool TFormQE2Main::RunEditCommand(std::string_view name, TEditorWidget* focused)
   else if (name == "EditConvToHira") ConvertSelection(e, [](std::string_view t) { return ToHiragana(t); });
   else if (name == "EditConvToSpace") ConvertSelection(e, [tab](std::string_view t) { return TabsToSpaces(t, tab); });
   else if (name == "EditConvToTab") ConvertSelection(e, [tab](std::string_view t) { return SpacesToTabs(t, tab); });
-  else if (name == "EditFormatTrim") ChangeSelectedLines(e, [](auto& l) { TrimLines(l, TTrimKind::Both); });
+  else if (name == "EditFormatSort") {
+    // Whole lines of a multi-line selection, sorted by a key the user marks
+    // in the first of them.
+    if (!e.Selected() || e.SelSr() == e.SelEr() || e.WordWrap() || e.ReadOnly()) return true;
+    const std::optional<TSortChoice> choice = prompts_->AskSort(this, e.ListString(e.SelSr()));
+    if (!choice || choice->Len <= 0) return true;
+    ChangeSelectedLines(e, [&](auto& l) { SortLines(l, choice->Pos, choice->Len, choice->Descending); });
+  } else if (name == "EditFormatTrim") ChangeSelectedLines(e, [](auto& l) { TrimLines(l, TTrimKind::Both); });
   else if (name == "EditFormatTrimLeft") ChangeSelectedLines(e, [](auto& l) { TrimLines(l, TTrimKind::Left); });
   else if (name == "EditFormatTrimRight") ChangeSelectedLines(e, [](auto& l) { TrimLines(l, TTrimKind::Right); });
   else if ((name == "EditFormatCommentOut" || name == "EditFormatUnCommentOut") && qv != nullptr) {

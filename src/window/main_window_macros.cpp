@@ -17,6 +17,7 @@
 #include "window/document_editor.h"
 #include "window/macro_hosts.h"
 #include "window/output_pane_lines.h"
+#include "window/script_desktop.h"
 #include "window/main_window.h"
 #include "window/utf8_text.h"
 
@@ -122,6 +123,8 @@ bool TFormQE2Main::MacroRunning() const { return macroRunner_ && macroRunner_->R
 
 void TFormQE2Main::EnsureScriptHost() {
   if (krs_) return;
+  scriptDesktop_ = std::make_unique<TQtScriptDesktop>(this);
+  SetScriptDesktop(scriptDesktop_.get());
   krs_ = std::make_unique<TKRS>(&RegisterExtensionClasses);
   scriptHosts_ = std::make_unique<TWindowScriptHosts>(*this);
   RegisterAutomationClasses(*krs_, scriptHosts_.get(), scriptHosts_.get());
@@ -150,6 +153,8 @@ void TFormQE2Main::ShutDownScriptHost() {
   macroRunner_.reset();
   krs_.reset();
   scriptHosts_.reset();
+  SetScriptDesktop(nullptr);
+  scriptDesktop_.reset();
 }
 
 void TFormQE2Main::MacroOutput(std::string_view text) {

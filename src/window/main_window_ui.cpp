@@ -146,7 +146,7 @@ void TFormQE2Main::FillDynamicMenu(QMenu* menu, std::string_view name) {
       static const std::map<std::string_view, std::vector<const char*>> kItems = {
           {"Format",
            {"EditFormatIndent", "EditFormatUnIndent", "-", "EditFormatCommentOut", "EditFormatUnCommentOut", "-",
-            "EditFormatTrim", "EditFormatTrimLeft", "EditFormatTrimRight"}},
+            "EditFormatTrim", "EditFormatTrimLeft", "EditFormatTrimRight", "-", "EditFormatSort"}},
           {"Conv",
            {"EditConvToUpper", "EditConvToLower", "-", "EditConvToZenkaku", "EditConvToHankaku", "-",
             "EditConvToKana", "EditConvToHira", "-", "EditConvToSpace", "EditConvToTab"}},

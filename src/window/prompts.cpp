@@ -473,6 +473,48 @@ std::optional<TCommandDialogState> TPrompts::AskCommand(QWidget*, const TCommand
 
 std::optional<TMailDialogState> TPrompts::AskMail(QWidget*, const TMailDialogState&) { return std::nullopt; }
 
+std::optional<TSortChoice> TPrompts::AskSort(QWidget*, const std::string&) { return std::nullopt; }
+
+std::optional<TSortChoice> TQtPrompts::AskSort(QWidget* parent, const std::string& firstLine) {
+  QDialog dialog(parent);
+  dialog.setWindowTitle(QStringLiteral("ソート"));
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(new QLabel(QStringLiteral("ソートするキーの位置と長さを指定してください。"), &dialog));
+  auto* line = new QLineEdit(FromCp932(firstLine), &dialog);
+  line->setReadOnly(true);
+  line->setMinimumWidth(420);
+  layout->addWidget(line);
+  auto* where = new QLabel(QStringLiteral("Pos:0 Len:0"), &dialog);
+  layout->addWidget(where);
+  auto* descending = new QCheckBox(QStringLiteral("降順(&D)"), &dialog);
+  layout->addWidget(descending);
+  // The key is counted in bytes of the line as the document holds it.
+  TSortChoice choice;
+  auto update = [&] {
+    const QString text = line->text();
+    const int start = line->hasSelectedText() ? line->selectionStart() : 0;
+    const int length = line->hasSelectedText() ? static_cast<int>(line->selectedText().size()) : 0;
+    choice.Pos = static_cast<int>(ToCp932(text.left(start), nullptr).size());
+    choice.Len = static_cast<int>(ToCp932(text.mid(start, length), nullptr).size());
+    where->setText(QStringLiteral("Pos:%1 Len:%2").arg(choice.Pos).arg(choice.Len));
+  };
+  QObject::connect(line, &QLineEdit::selectionChanged, &dialog, update);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+    if (!line->hasSelectedText()) {
+      QMessageBox::critical(&dialog, QStringLiteral("ソート"), QStringLiteral("ソートするキーの位置と長さを指定して下さい。"));
+      return;
+    }
+    dialog.accept();
+  });
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  update();
+  choice.Descending = descending->isChecked();
+  return choice;
+}
+
 std::optional<QString> TPrompts::AskText(QWidget*, const QString&, const QString&, const QString&) {
   return std::nullopt;
 }

@@ -21,6 +21,14 @@ enum class TAnswer { Ok, Yes, No, Cancel, All };
 enum class TIcon { Information, Warning, Error, Question };
 enum class TButtons { Ok, YesNo, YesNoCancel, YesNoCancelAll };
 
+// The "ソート" dialog's choice: the key's 0-based byte position and length
+// in the lines, and the order.
+struct TSortChoice {
+  int Pos = 0;
+  int Len = 0;
+  bool Descending = false;
+};
+
 // What the replace dialog was confirmed with.
 enum class TReplaceAction { OneByOne, All };
 
@@ -72,6 +80,9 @@ class TPrompts {
                                                         const std::function<void()>& clearHistory);
   // "メール送信": the address and subject typed, nothing when cancelled.
   virtual std::optional<TMailDialogState> AskMail(QWidget* parent, const TMailDialogState& state);
+  // "ソート": the key marked in `firstLine` (code page 932), nothing when
+  // cancelled.
+  virtual std::optional<TSortChoice> AskSort(QWidget* parent, const std::string& firstLine);
   // A line of text (a macro's input or prompt): nothing when cancelled.
   virtual std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& label,
                                          const QString& initial = {});
@@ -105,6 +116,7 @@ class TQtPrompts : public TPrompts {
   std::optional<TMailDialogState> AskMail(QWidget* parent, const TMailDialogState& state) override;
   std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& label,
                                  const QString& initial) override;
+  std::optional<TSortChoice> AskSort(QWidget* parent, const std::string& firstLine) override;
   bool EditEnvironment1(QWidget* parent, TEnvironment1Model& model) override;
   bool EditEnvironment2(QWidget* parent, TEnvironment2Model& model) override;
   bool EditEditorSettings(QWidget* parent, TEditorSettingsModel& model) override;

@@ -1,6 +1,7 @@
 // Macros in the window: an entry of the macro list in the Tool menu, run
 // against the open documents through Editor and Window, its output and
 // errors in the output pane, and a runaway macro stopped from the window.
+#include <QClipboard>
 #include <QMenu>
 #include <QTimer>
 
@@ -119,6 +120,20 @@ TEST_F(MacrosTest, ClosingWhileAMacroRunsStopsItFirst) {
   EXPECT_FALSE(window_->MacroRunning());
   QTest::qWait(50);  // the close follows the macro's end
   EXPECT_FALSE(window_->isVisible());
+}
+
+TEST_F(MacrosTest, TheDesktopObjectsWorkInTheWindow) {
+  Write(File("one.txt"), "alpha");
+  ASSERT_TRUE(window_->OpenDocument(File("one.txt")));
+  // "日本" in code page 932 through the clipboard, both ways.
+  AddMacro("Clip", "clip.krs",
+           "Clipboard.asText = '\x93\xfa\x96\x7b';\n"
+           "WScript.Echo(Clipboard.hasText(), Clipboard.asText == '\x93\xfa\x96\x7b', Keyboard.shift);\n");
+  MenuItem("miMacros", QStringLiteral("Clip"))->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("日本"));
+  const std::vector<std::string> lines = OutputLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "true true false");
 }
 
 TEST_F(MacrosTest, AnEmptyListShowsNone) {

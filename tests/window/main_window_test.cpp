@@ -392,6 +392,29 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"EditFormatCommentOut", "int a;\r\nint b;\r\n", "/*int a;\r\nint b;*/\r\n"}),
     [](const auto& info) { return std::string(info.param.Command); });
 
+TEST_F(WindowTest, SortOrdersTheSelectedLinesByTheMarkedKey) {
+  // The key is bytes 2 to 4 (0-based position 1, length 3) of each line.
+  Write(File("s.txt"), "xcz1\r\nxaz2\r\nxbz3\r\nrest\r\n");
+  ASSERT_TRUE(window_->OpenDocument(File("s.txt")));
+  Active().SetRowCol(0, 0);
+  Active().SetSelStart(0);
+  Active().SetSelLength(18);  // the first three lines with their line ends
+  prompts_->sorts.push_back(TSortChoice{1, 3, false});
+  Trigger("EditFormatSort");
+  ASSERT_EQ(prompts_->sortOffered, std::vector<std::string>{"xcz1"});
+  EXPECT_EQ(Active().Lines().Text(), "xaz2\r\nxbz3\r\nxcz1\r\nrest\r\n");
+  Active().SetSelStart(0);
+  Active().SetSelLength(18);
+  prompts_->sorts.push_back(TSortChoice{1, 3, true});
+  Trigger("EditFormatSort");
+  EXPECT_EQ(Active().Lines().Text(), "xcz1\r\nxbz3\r\nxaz2\r\nrest\r\n");
+  // Cancelled: nothing changes.
+  Active().SetSelStart(0);
+  Active().SetSelLength(18);
+  Trigger("EditFormatSort");
+  EXPECT_EQ(Active().Lines().Text(), "xcz1\r\nxbz3\r\nxaz2\r\nrest\r\n");
+}
+
 TEST_F(WindowTest, BookmarksAndBracketJumpFromTheSearchMenu) {
   Write(File("b.c"), "a {\r\n  x;\r\n}\r\nz\r\n");
   ASSERT_TRUE(window_->OpenDocument(File("b.c")));

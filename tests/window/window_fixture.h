@@ -94,6 +94,12 @@ class TScriptedPrompts : public TPrompts {
   std::optional<TMailDialogState> AskMail(QWidget*, const TMailDialogState&) override {
     return Take(mails, std::optional<TMailDialogState>());
   }
+  std::deque<std::optional<TSortChoice>> sorts;
+  std::vector<std::string> sortOffered;
+  std::optional<TSortChoice> AskSort(QWidget*, const std::string& firstLine) override {
+    sortOffered.push_back(firstLine);
+    return Take(sorts, std::optional<TSortChoice>());
+  }
   std::deque<std::optional<QString>> texts;
   std::optional<QString> AskText(QWidget*, const QString&, const QString&, const QString&) override {
     return Take(texts, std::optional<QString>());
