@@ -4,3 +4,8 @@
 # to set it beside iconv and vim in one run.
 add_executable(editor_file_tool files_tool.cpp)
 target_link_libraries(editor_file_tool PRIVATE editor)
+
+# Typing into one very long line and undoing it, beside vim: run
+#   bench/editor/long_line_compare.sh [build-folder]
+add_executable(editor_long_line_tool long_line_tool.cpp)
+target_link_libraries(editor_long_line_tool PRIVATE editor)

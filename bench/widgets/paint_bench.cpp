@@ -10,6 +10,8 @@
 //                    of the rest; counters give the area painted per keystroke.
 //                    The /1 variant repaints the whole view after every
 //                    keystroke instead, for comparison.
+//   BM_PaintLongLine - one screen of an 8 MB one-line file, far into the line
+//                    (goal: 4 ms or less per frame).
 // Run: QT_QPA_PLATFORM=offscreen build-widgets/bench/widgets/widgets_paint_bench
 #include <benchmark/benchmark.h>
 
@@ -99,6 +101,60 @@ void BM_ScrollPage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScrollPage)->Unit(benchmark::kMillisecond)->Iterations(400);
+
+// One screen of an 8 MB line of minified script, 60 rows x 120 columns:
+// /0 unwrapped, scrolled as far right as the view goes (the caret and the
+// view reach the first 1,000 columns of a row; the rest is not drawn);
+// /1 wrapped at 80 columns, scrolled to the row holding column 4,000,000 of
+// the line; /2, for comparison, the same text cut into lines of 80 columns
+// (what the screen of /1 costs when no line is long). The first paint there
+// (lexing what it needs) is a counter; the timed frames repaint the same
+// screen. Goal: 4 ms or less per frame.
+void BM_PaintLongLine(benchmark::State& state) {
+  TQvBccFountain cpp;
+  TEditorWidget w;
+  w.Editor().SetFountain(&cpp);
+  w.PaintSettings().Marks.RetMark.Visible = true;
+  w.PaintSettings().Marks.HideMark.Visible = true;
+  w.ApplySettings();
+  Fit(w, 60, 120);
+  static const char* const kParts[] = {"var a", "=function(b,c){return b+c};", "if(x>10){y=\"s\";}",
+                                       "for(i=0;i<n;i++)s+=t[i];", "/*note*/", "o.k=[1,2,3];"};
+  std::string line;
+  line.reserve(8u << 20);
+  for (unsigned i = 0; line.size() < (8u << 20); ++i) line += kParts[(i * 7 + i / 6) % 6];
+  const bool cut = state.range(0) == 2;
+  if (cut) {
+    std::string rows;
+    for (std::size_t i = 0; i < line.size(); i += 80) rows += line.substr(i, 80) + "\r\n";
+    line.swap(rows);
+  }
+  w.Editor().Lines().SetText(cut ? line : line + "\r\n");
+  const bool wrap = state.range(0) == 1;
+  if (wrap) {
+    w.Editor().SetWrapByte2(80);
+    w.Editor().SetWrapOption2(qvwoColumnWrap);
+  }
+  w.show();
+  QApplication::processEvents();
+  QImage img(w.viewport()->size(), QImage::Format_RGB32);
+  const auto start = std::chrono::steady_clock::now();
+  if (wrap || cut) {
+    w.Editor().SetTopRow(4'000'000 / 80);
+  } else {
+    w.Editor().SetTopCol(1'000'000);  // limited to the furthest column the view goes
+  }
+  w.viewport()->render(&img);
+  const std::chrono::duration<double, std::milli> first = std::chrono::steady_clock::now() - start;
+  state.counters["first_paint_ms"] = first.count();
+  state.counters["top_row"] = w.Editor().TopRow();
+  state.counters["top_col"] = w.Editor().TopCol();
+  for (auto _ : state) {
+    w.viewport()->render(&img);
+    benchmark::DoNotOptimize(img.bits());
+  }
+}
+BENCHMARK(BM_PaintLongLine)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Adds up the pixels of the paint events the viewport receives.
 class PaintArea : public QObject {

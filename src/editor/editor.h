@@ -358,6 +358,11 @@ class TEditor : public TEditorView {
   // (counted from a row whose start the change cannot move).
   void Replace(int firstRow, int rowCount, const std::string& text, int caretOffset);
   int BaseRowFor(int firstRow) const;
+  // A change inside one logical line made in place (the row store's
+  // ReplaceInLine): `length` bytes at `byte` of `row` become s, and the caret
+  // goes `caretOffset` bytes into the row. False when the store cannot make
+  // it that way; the caller then uses Replace.
+  bool ReplaceBytes(int row, int byte, int length, std::string_view s, int caretOffset);
   struct TCut {
     int First = 0;
     int Count = 0;
@@ -365,6 +370,9 @@ class TEditor : public TEditorView {
     int InsertPos = 0;  // where the selection began in Text
   };
   TCut CutSelection() const;
+  // A stream selection that lies inside one logical line (no line break in
+  // it): its first row, its first byte there and its length in bytes.
+  bool SelectionInLine(int& row, int& byte, int& length) const;
   void ReplaceSelection(std::string_view s, bool overwrite);
   std::string Overwritten(int row, int byte, std::string_view s, int& consumedRows) const;
   int EnterIndent(std::string& indent) const;

@@ -47,6 +47,18 @@ void TEditor::Replace(int firstRow, int rowCount, const std::string& text, int c
   UpdateCaret();
 }
 
+bool TEditor::ReplaceBytes(int row, int byte, int length, std::string_view s, int caretOffset) {
+  const int base = BaseRowFor(row);
+  const int prefix = OffsetOf(row, 0, base);
+  if (!store_->ReplaceInLine(row, byte, length, s)) return false;
+  const TCaretPos pos = PosOfOffset(prefix + caretOffset, base);
+  SuspendCaret();
+  SetRowCol(pos.Row, pos.Col);
+  ResumeCaret();
+  UpdateCaret();
+  return true;
+}
+
 TEditor::TCut TEditor::CutSelection() const {
   TCut cut;
   cut.First = selSr_;
@@ -77,8 +89,26 @@ TEditor::TCut TEditor::CutSelection() const {
   return cut;
 }
 
+bool TEditor::SelectionInLine(int& row, int& byte, int& length) const {
+  if (selMode_ != 0 || selEr_ >= Count() || selSr_ > selEr_) return false;
+  for (int r = selSr_; r < selEr_; ++r)
+    if (RowAttr(r) != raWrapped) return false;
+  if (selSc_ > static_cast<int>(RowText(selSr_).size())) return false;
+  if (selEc_ + 1 > static_cast<int>(RowText(selEr_).size())) return false;  // takes the line break
+  row = selSr_;
+  byte = selSc_;
+  length = OffsetOf(selEr_, selEc_ + 1, selSr_) - selSc_;
+  return length >= 0;
+}
+
 void TEditor::DeleteSelection() {
   if (!Selected()) return;
+  int row, byte, length;
+  if (SelectionInLine(row, byte, length) && store_->CanReplaceInLine(row, byte, length, {})) {
+    CleanSelection();
+    ReplaceBytes(row, byte, length, {}, byte);
+    return;
+  }
   const TCut cut = CutSelection();
   const bool box = selMode_ == 1;
   const TSelRect rect = selRect_;
@@ -126,6 +156,13 @@ std::string TEditor::Overwritten(int row, int b, std::string_view s, int& consum
 
 void TEditor::ReplaceSelection(std::string_view s, bool overwrite) {
   if (selState_ == sstHit || selState_ == sstAnchored) CleanSelection();
+  int inRow, inByte, inLength;
+  if (Selected() && SelectionInLine(inRow, inByte, inLength) &&
+      store_->CanReplaceInLine(inRow, inByte, inLength, s)) {
+    CleanSelection();
+    ReplaceBytes(inRow, inByte, inLength, s, inByte + static_cast<int>(s.size()));
+    return;
+  }
   if (Selected()) {
     TCut cut = CutSelection();
     cut.Text.insert(cut.InsertPos, s);
@@ -140,6 +177,10 @@ void TEditor::ReplaceSelection(std::string_view s, bool overwrite) {
   const std::string_view row = RowText(row_);
   const int len = static_cast<int>(row.size());
   const int b = ColumnMap(row_).ByteOfCol(col_);
+  const int at = std::min(b, len);
+  const std::string inserted = b > len ? Spaces(b - len) + std::string(s) : std::string();
+  if (!overwrite && ReplaceBytes(row_, at, 0, b > len ? inserted : s, b + static_cast<int>(s.size())))
+    return;
   std::string text;
   int rows = 1;
   if (b >= len) {
@@ -330,6 +371,7 @@ void TEditor::PlainBackSpace(std::string_view row) {
   const int start = map.Code(col_) == ccTabFill ? map.ByteOfCol(col_)
                                                 : map.ByteOfCol(map.CharStart(col_ - 1));
   const int n = static_cast<int>(CharLengthAt(row, start));
+  if (ReplaceBytes(row_, start, n, {}, start)) return;
   std::string text(row.substr(0, start));
   text.append(row.substr(start + n));
   if (RowAttr(row_) == raCrlf) text += "\r\n";
@@ -389,6 +431,8 @@ void TEditor::DeleteKey() {
   const int len = static_cast<int>(row.size());
   const int b = ColumnMap(row_).ByteOfCol(col_);
   if (b < len) {
+    const int n = static_cast<int>(CharLengthAt(row, b));
+    if (ReplaceBytes(row_, b, n, {}, b)) return;
     std::string text(row.substr(0, b));
     text.append(row.substr(b + CharLengthAt(row, b)));
     if (RowAttr(row_) == raCrlf) text += "\r\n";

@@ -108,6 +108,22 @@ struct TRowBlocks::Block {
     text.replace(start, oldLen, s);
     ShiftEnds(i, static_cast<std::int64_t>(s.size()) - oldLen);
   }
+  void SpliceText(int i, std::size_t byte, std::size_t length, std::string_view s) {
+    const std::size_t at = Start(i) + byte;
+    const std::size_t size = text.size() - length + s.size();
+    if (size > text.capacity() && size > kLargeText) {
+      // A row of megabytes grows by a small share, not by doubling, so
+      // that typing into it keeps memory close to its length.
+      std::string grown;
+      grown.reserve(size + size / 32);
+      grown.append(text, 0, at).append(s).append(text, at + length, std::string::npos);
+      text.swap(grown);
+    } else {
+      text.replace(at, length, s);
+    }
+    ShiftEnds(i, static_cast<std::int64_t>(s.size()) - static_cast<std::int64_t>(length));
+  }
+  static constexpr std::size_t kLargeText = 1u << 20;
   void Erase(int at, int n);
   void Insert(int at, std::span<const TheStringItem> items);
   // Moves the rows from `at` on into a new block.
@@ -279,6 +295,11 @@ void TRowBlocks::SetText(int row, std::string_view text) {
   BlockOf(row, i).SetText(i, text);
 }
 
+void TRowBlocks::SpliceText(int row, std::size_t byte, std::size_t length, std::string_view text) {
+  int i;
+  BlockOf(row, i).SpliceText(i, byte, length, text);
+}
+
 void TRowBlocks::SetAttr(int row, std::uint32_t attr) {
   int i;
   Block& b = BlockOf(row, i);
@@ -411,6 +432,13 @@ void TRowBlocks::SplitOversized(std::size_t b) {
   std::vector<std::unique_ptr<Block>> tails;
   Block& blk = *blocks_[b];
   while (blk.Rows() > kMaxRows) tails.push_back(blk.SplitOff(blk.Rows() - kMaxRows / 2));
+  if (!tails.empty()) {
+    // The block took in many rows and gave most of them away: give back the
+    // room they took in its per-row arrays too.
+    blk.ends.shrink_to_fit();
+    blk.kinds.shrink_to_fit();
+    if (blk.attrs) blk.attrs->shrink_to_fit();
+  }
   blk.text.shrink_to_fit();
   std::reverse(tails.begin(), tails.end());
   const auto pos = blocks_.begin() + static_cast<std::ptrdiff_t>(b) + 1;

@@ -37,6 +37,9 @@ class TRowBlocks {
   TheStringItem Item(int row) const;
 
   void SetText(int row, std::string_view text);
+  // Replaces `length` bytes at byte `byte` of the row by `text`, moving only
+  // the bytes after them.
+  void SpliceText(int row, std::size_t byte, std::size_t length, std::string_view text);
   void SetAttr(int row, std::uint32_t attr);
   void SetAttr2(int row, std::uint32_t attr2);
   void SetTag(int row, std::int32_t tag);

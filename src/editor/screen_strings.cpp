@@ -278,6 +278,7 @@ void TEditorScreenStrings::ReplaceRows(int firstRow, int rowCount, std::string_v
   // caret stands.
   const bool textBefore = rowCount == 0 && plan.l0 == firstRow;
   PutRowsCarrying(plan.l0, oldCount, std::move(rows), textBefore);
+  if (record.OldText.size() >= kTrimRecordsFrom) TrimRecord(record, ExtractRows(plan.l0, newCount).Text);
   if (textObserver_) textObserver_->LinesReplaced(plan.l0, newCount);
   const int repaint = UpdateBrackets(plan.l0, true);
   lastChange_ = {plan.l0, oldCount, newCount, repaint, true};
@@ -321,6 +322,32 @@ std::vector<TRowMarks> TEditorScreenStrings::MarksOf(int row, int count) const {
   marks.assign(static_cast<std::size_t>(count), 0);
   for (int r = row; r < end; ++r) marks[static_cast<std::size_t>(r - row)] = RowMarksAt(r);
   return marks;
+}
+
+// Keeps in a record only the old bytes that differ from the new text of its
+// rows: a line break typed into a row of megabytes then costs the undo list
+// a few bytes, not a copy of the row.
+void TEditorScreenStrings::TrimRecord(TUndoData& record, std::string_view now) {
+  const std::string& old = record.OldText;
+  if (record.Trimmed || old.size() < kTrimRecordsFrom) return;
+  const std::size_t most = std::min(old.size(), now.size());
+  std::size_t head = 0;
+  while (head < most && old[head] == now[head]) ++head;
+  std::size_t tail = 0;
+  while (tail < most - head && old[old.size() - 1 - tail] == now[now.size() - 1 - tail]) ++tail;
+  record.Trimmed = true;
+  record.Offset = static_cast<std::int32_t>(head);
+  record.InsertedBytes = static_cast<std::int32_t>(now.size() - head - tail);
+  record.OldText = old.substr(head, old.size() - head - tail);
+}
+
+// The whole old text of a trimmed record, given the current text of its rows.
+std::string TEditorScreenStrings::UntrimmedText(const TUndoData& record, std::string_view now) {
+  if (!record.Trimmed) return record.OldText;
+  std::string old(now.substr(0, static_cast<std::size_t>(record.Offset)));
+  old += record.OldText;
+  old += now.substr(static_cast<std::size_t>(record.Offset) + static_cast<std::size_t>(record.InsertedBytes));
+  return old;
 }
 
 TUndoData& TEditorScreenStrings::NewUndoRecord() {

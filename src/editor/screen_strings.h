@@ -105,6 +105,19 @@ class TEditorScreenStrings : public TEditorStringList {
   // LF) as a whole-line edit. Does nothing for an invalid range or for
   // rowCount 0 with an empty text.
   void ReplaceRows(int firstRow, int rowCount, std::string_view text);
+  // A change inside one logical line: `length` bytes from byte `byte` of
+  // `row` on (they may run on into the following rows of the same line) are
+  // replaced by `text`, which holds no line break. Gives the text, rows and
+  // lexer states the equivalent ReplaceRows gives and is one undo step, but
+  // the undo record keeps only the bytes taken out and where they were, the
+  // bytes after the change move in place, and with word wrap on only the rows
+  // whose cut moves are cut again. So a keystroke in a line of megabytes
+  // costs what the keystroke costs. Returns false, doing nothing, when the
+  // range does not lie in the line, text holds a line break, or nothing
+  // would change.
+  bool ReplaceInLine(int row, int byte, int length, std::string_view text);
+  // True when ReplaceInLine would take the change.
+  bool CanReplaceInLine(int row, int byte, int length, std::string_view text) const;
   int LineFirstRow(int row) const;
   int LineLastRow(int row) const;
   // count -1: to the end of the logical line of row.
@@ -207,6 +220,10 @@ class TEditorScreenStrings : public TEditorStringList {
   void PutRowsCarrying(int row, int count, std::vector<TheStringItem> rows, bool textBefore);
   void DeleteWholeLines(int firstRow, int rowCount);
   TUndoData& NewUndoRecord();
+  // Records of smaller changes keep their old rows whole.
+  static constexpr std::size_t kTrimRecordsFrom = 64;
+  static void TrimRecord(TUndoData& record, std::string_view now);
+  static std::string UntrimmedText(const TUndoData& record, std::string_view now);
   void DeleteMergingMarks(int row, int count, TUndoData& record);
   // Marks of count rows at row, one set per row; empty when all are empty.
   std::vector<TRowMarks> MarksOf(int row, int count) const;
@@ -216,6 +233,18 @@ class TEditorScreenStrings : public TEditorStringList {
   // Applies a record and fills `inverse` with the step that reverses it
   // (its StartRow, NewRowCount, LastAttribute, OldText and marks).
   void ApplyUndo(const TUndoData& record, TUndoData& inverse);
+  // Changes inside one line (store_splice.cpp).
+  struct TRecut {
+    std::vector<TheStringItem> Rows;  // the new rows
+    int OldCount = 0;                 // the old rows they replace
+  };
+  void LocateInLine(int from, int offset, int& row, int& byte) const;
+  int RecutStart(int row) const;
+  std::string LineBytes(int row, int byte, int length) const;
+  bool EmptiesLastLine(int row, int length) const;
+  void SpliceLine(int row, int byte, int length, std::string_view text);
+  TRecut RecutFrom(int l0, int at, int length, std::string_view text) const;
+  void ApplyInLine(const TUndoData& record, TUndoData& inverse);
   void RewrapReaction();
   void AfterRewrap();
   bool OwnerLoading() const;

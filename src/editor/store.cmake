@@ -10,6 +10,7 @@ add_library(editor_store STATIC
   store_lexing.cpp
   store_load.cpp
   store_wrap_undo.cpp
+  store_splice.cpp
 )
 target_include_directories(editor_store PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(editor_store PUBLIC textio highlight)

@@ -57,6 +57,9 @@ int TEditorScreenStrings::UpdateBrackets(int row, bool repaint) {
       for (TEditorView* v : views_) v->RepaintRow(r);
       ++repainted;
     }
+    // The state after the window's last row is not stored: lexing that row
+    // (it may be megabytes long) would be wasted.
+    if (r == window) break;
     state.RowAttribute = RowAttribute(r);
     parser->AdvanceRowState(r, rows, state);
     state.PrevRowAttribute = RowAttribute(r);
@@ -86,6 +89,7 @@ int TEditorScreenStrings::LexAhead(int maxRows) {
   const int last = std::min(count - 1, first + maxRows - 1);
   for (int r = first; r <= last; ++r) {
     SetRowData(r, state);
+    if (r == count - 1) break;  // nothing follows the last row
     state.RowAttribute = RowAttribute(r);
     parser->AdvanceRowState(r, rows, state);
     state.PrevRowAttribute = RowAttribute(r);
@@ -109,6 +113,7 @@ void TEditorScreenStrings::InitBrackets() {
   TRowAttributeData state = InitialRowAttributeData();
   for (int r = 0; r <= last; ++r) {
     SetRowData(r, state);
+    if (r == last) break;  // the state after the last row lexed is not kept
     state.RowAttribute = RowAttribute(r);
     parser->AdvanceRowState(r, rows, state);
     state.PrevRowAttribute = RowAttribute(r);

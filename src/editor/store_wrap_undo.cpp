@@ -203,6 +203,10 @@ void TEditorScreenStrings::RestoreMarks(int row, const std::vector<TRowMarks>& o
 }
 
 void TEditorScreenStrings::ApplyUndo(const TUndoData& record, TUndoData& inverse) {
+  if (record.InLine) {
+    ApplyInLine(record, inverse);
+    return;
+  }
   if (textObserver_) textObserver_->LinesReplacing(record.StartRow, std::min(record.NewRowCount, Count() - record.StartRow));
   TExtractedRows taken;
   if (record.NewRowCount > 0) taken = ExtractRows(record.StartRow, record.NewRowCount);
@@ -217,7 +221,7 @@ void TEditorScreenStrings::ApplyUndo(const TUndoData& record, TUndoData& inverse
   if (record.LastAttribute == raInvalid) {
     DeleteMergingMarks(record.StartRow, n, inverse);
   } else {
-    std::vector<TheStringItem> rows = ToItems(SplitIntoRows(record.OldText));
+    std::vector<TheStringItem> rows = ToItems(SplitIntoRows(UntrimmedText(record, taken.Text)));
     if (rows.empty()) rows.emplace_back();  // one empty row was taken out
     rows.back().Attr = row_attr::WithRowAttribute(rows.back().Attr, record.LastAttribute);
     m = static_cast<int>(rows.size());
@@ -229,6 +233,8 @@ void TEditorScreenStrings::ApplyUndo(const TUndoData& record, TUndoData& inverse
   if (textObserver_) textObserver_->LinesReplaced(std::min(record.StartRow, Count()), m);
   inverse.LastAttribute = n > 0 ? taken.LastAttribute : raInvalid;
   inverse.OldText = std::move(taken.Text);
+  if (m > 0 && inverse.OldText.size() >= kTrimRecordsFrom)
+    TrimRecord(inverse, ExtractRows(std::min(record.StartRow, Count()), m).Text);
   const int repaint = UpdateBrackets(record.StartRow, true);
   lastChange_ = {record.StartRow, n, m, repaint, true};
 }

@@ -30,6 +30,20 @@ struct TUndoData {
   // the merge added to it. Applying the record takes them back.
   std::int32_t MergeRow = -1;
   TRowMarks MergedMarks = 0;
+  // A change inside one logical line keeps only the bytes it changed:
+  // StartRow is a row of that line whose start the change left in place
+  // (the changed row or the one above it), Offset the byte counted from
+  // there where the change began, OldText the bytes taken out there and
+  // InsertedBytes the number of bytes that took their place (NewRowCount,
+  // LastAttribute and the marks are not used).
+  bool InLine = false;
+  std::int32_t Offset = 0;
+  std::int32_t InsertedBytes = 0;
+  // A row replacement whose old and new text share a head and a tail keeps
+  // only the old bytes between them: OldText is then the part that followed
+  // the first Offset bytes of the rows, and InsertedBytes the length of what
+  // the new rows hold in its place (the rest is read back from the rows).
+  bool Trimmed = false;
   friend bool operator==(const TUndoData&, const TUndoData&) = default;
 };
 

@@ -156,16 +156,30 @@ class LineCutter {
       emit(0, line_.size(), raCrlf);
       return;
     }
-    std::size_t pos = 0;
     WrapMap& map = Map();
     map.Build(line_, s_, static_cast<std::size_t>(w) + 3);
     if (map.Width() < w) {
       emit(0, line_.size(), raCrlf);
       return;
     }
+    RunFrom(emit, std::string_view::npos);
+  }
+
+  // The cutting loop. With a stop distance, cutting ends (returning the
+  // position reached) before a row whose start lies that many bytes or fewer
+  // before the end of the text: the text is then only a prefix of the line.
+  template <typename Emit>
+  std::size_t RunFrom(Emit&& emit, std::size_t stopDistance) {
+    const int w = s_.Width;
+    WrapMap& map = Map();
+    std::size_t pos = 0;
     bool emitted = false;
     std::size_t lastOff = 0, lastLen = 0;
     for (;;) {
+      if (stopDistance != std::string_view::npos && line_.size() - pos <= stopDistance) {
+        if (emitted) emit(lastOff, lastLen, raWrapped);
+        return pos;
+      }
       std::string_view rest = line_.substr(pos);
       map.Build(rest, s_, static_cast<std::size_t>(w) + 3);
       if (rest.empty() || (map.Complete() && w > map.Width())) break;
@@ -177,7 +191,7 @@ class LineCutter {
       emitted = true;
       pos += bytes;
     }
-    if (pos < line_.size()) {
+    if (pos < line_.size() || !emitted) {
       if (emitted) emit(lastOff, lastLen, raWrapped);
       emit(pos, line_.size() - pos, raCrlf);
     } else if (opt_->FollowRetMark() && !plain_) {
@@ -186,6 +200,7 @@ class LineCutter {
       emit(lastOff, lastLen, raWrapped);
       emit(line_.size(), 0, raCrlf);
     }
+    return line_.size();
   }
 
  private:
@@ -256,6 +271,14 @@ void CutLine(std::string_view line, const TWrapSettings& settings, std::vector<T
   LineCutter(line, settings).Run([&](std::size_t off, std::size_t len, TRowAttribute ra) {
     out.push_back({std::string(line.substr(off, len)), ra});
   });
+}
+
+std::size_t CutRowsFrom(std::string_view rest, bool toLineEnd, const TWrapSettings& settings,
+                        std::vector<TRowCut>& out) {
+  auto emit = [&](std::size_t off, std::size_t len, TRowAttribute ra) { out.push_back({off, len, ra}); };
+  LineCutter cutter(rest, settings);
+  return cutter.RunFrom(emit, toLineEnd ? std::string_view::npos
+                                        : static_cast<std::size_t>(settings.Width) + 3);
 }
 
 int CountWrappedRows(std::string_view line, const TWrapSettings& settings) {

@@ -94,6 +94,23 @@ std::vector<TSplitRow> SplitIntoRows(std::string_view text, const TWrapSettings&
 // Cuts one line (no CR/LF inside) and appends its rows to out.
 void CutLine(std::string_view line, const TWrapSettings& settings, std::vector<TSplitRow>& out);
 
+// A row cut from a line: `Length` bytes from byte `Offset`.
+struct TRowCut {
+  std::size_t Offset = 0;
+  std::size_t Length = 0;
+  TRowAttribute Attribute = raCrlf;
+};
+
+// Cuts rows off the front of `rest`, the text of a line from one of its row
+// starts on (word wrap on). With toLineEnd, rest runs to the line's end and
+// every row is cut, as CutLine would cut them. Otherwise rest is only the
+// beginning of that text: a row is cut only when its start lies more than
+// Width + 3 bytes before the end of rest (the cut never looks further), and
+// the start of the first row left uncut is returned (rest.size() with
+// toLineEnd).
+std::size_t CutRowsFrom(std::string_view rest, bool toLineEnd, const TWrapSettings& settings,
+                        std::vector<TRowCut>& out);
+
 // The number of rows CutLine would make of one line (1 with word wrap off).
 int CountWrappedRows(std::string_view line, const TWrapSettings& settings);
 

@@ -439,18 +439,31 @@ void TEditorWidget::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void TEditorWidget::wheelEvent(QWheelEvent* e) {
-  // Whole notches (120 units each); a fine-grained wheel adds up its parts.
-  wheelRest_ += e->angleDelta();
-  const QPoint notches(wheelRest_.x() / 120, wheelRest_.y() / 120);  // toward zero
-  wheelRest_ -= notches * 120;
+  // A notch is 120 units and scrolls WheelScrollRows rows (a page with
+  // WheelScrollsPage). Finer wheels and touchpads send parts of a notch:
+  // they add up, and every part worth a row scrolls that row, so that slow
+  // movements scroll too and fast ones scroll as far as whole notches would.
+  const int rowsPerNotch = WheelScrollsPage ? std::max(1, editor_->RowCount()) : std::max(1, WheelScrollRows);
+  const QPoint delta = e->angleDelta();
+  const int rows = TakeWheelSteps(wheelRest_.ry(), delta.y(), rowsPerNotch);
+  const int cols = TakeWheelSteps(wheelRest_.rx(), delta.x(), kWheelColumnsPerNotch);
   // Scrolling as the scroll bar does: the caret stays where it is (hidden
   // when out of view), or moves with the text under lock-scroll.
-  if (notches.y() != 0) {
-    const int rows = WheelScrollsPage ? std::max(1, editor_->RowCount()) : WheelScrollRows;
-    editor_->ScrollBarMoved(true, std::max(0, editor_->TopRow() - notches.y() * rows));
-  }
-  if (notches.x() != 0) editor_->ScrollBarMoved(false, std::max(0, editor_->TopCol() - notches.x() * 3));
+  if (rows != 0) editor_->ScrollBarMoved(true, std::max(0, editor_->TopRow() - rows));
+  if (cols != 0) editor_->ScrollBarMoved(false, std::max(0, editor_->TopCol() - cols));
   e->accept();
+}
+
+// rest holds the wheel units not yet scrolled, multiplied by the steps of a
+// notch, so that no fraction of a step is lost; a turn the other way drops
+// what was left of the old direction.
+int TEditorWidget::TakeWheelSteps(int& rest, int units, int stepsPerNotch) {
+  if (units == 0) return 0;
+  if ((rest > 0 && units < 0) || (rest < 0 && units > 0)) rest = 0;
+  rest += units * stepsPerNotch;
+  const int steps = rest / kWheelNotch;  // toward zero
+  rest -= steps * kWheelNotch;
+  return steps;
 }
 
 void TEditorWidget::dragEnterEvent(QDragEnterEvent* e) {

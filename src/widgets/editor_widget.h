@@ -194,10 +194,14 @@ class TEditorWidget : public QAbstractScrollArea, public TEditorWindow {
   // Lexes the rows ahead of the lexed ones in slices while rows far down
   // were painted with provisional colours; repaints when they are known.
   QBasicTimer lexAhead_;
+  // Wheel units not scrolled yet (times the steps of a notch), per axis.
   QPoint wheelRest_;
   TKeyMacro* keyMacro_ = nullptr;
   void OfferKey(std::uint32_t msg, std::uint16_t code, TShiftState shift);
   void OfferChars(std::uint32_t msg, std::string_view bytes, TShiftState shift);
+  static constexpr int kWheelNotch = 120;
+  static constexpr int kWheelColumnsPerNotch = 3;
+  static int TakeWheelSteps(int& rest, int units, int stepsPerNotch);
   void LexAheadSlice();
   std::map<int, QBasicTimer> timers_;
   QString preedit_;

@@ -15,11 +15,11 @@ void TakeSelection(const TEditor& editor, TPaintView& view) {
   view.Sel = editor.SelRect();
 }
 
-std::string ExpandTabs(std::string_view row, int tabSize, int wrapWidth) {
+std::string ExpandTabs(std::string_view row, int tabSize, int wrapWidth, std::size_t limit) {
   std::string out;
-  out.reserve(row.size() + 8);
+  out.reserve(std::min(row.size(), limit) + 8);
   tabSize = std::max(1, tabSize);
-  for (std::size_t i = 0; i < row.size(); ++i) {
+  for (std::size_t i = 0; i < row.size() && out.size() < limit; ++i) {
     if (row[i] != '\t') {
       const std::size_t n = CharLengthAt(row, i);
       out.append(row.substr(i, n));
@@ -78,7 +78,10 @@ TRowPlan TPaintPlanner::PlanRow(int row) {
     return plan;
   }
   plan.Exists = true;
-  const std::string full = ExpandTabs(store_.RowText(row), view_.TabSize, view_.WrapWidth);
+  // Two columns past the draw limit tell whether the row is cut (a
+  // double-byte character may straddle the limit); more is never drawn.
+  const std::string full = ExpandTabs(store_.RowText(row), view_.TabSize, view_.WrapWidth,
+                                      static_cast<std::size_t>(kDrawLimit) + 2);
   plan.Text = full.substr(0, DrawnLength(full));
   plan.Cut = plan.Text.size() < full.size();
   int rightLimit = std::min(view_.EndCol, std::max<int>(kDrawLimit, plan.Text.size()));

@@ -101,8 +101,11 @@ struct TPaintView {
 void TakeSelection(const TEditor& editor, TPaintView& view);
 
 // Expands tabs to spaces (tab stops every tabSize columns and, when wrapped,
-// at every multiple of wrapWidth as well).
-std::string ExpandTabs(std::string_view row, int tabSize, int wrapWidth);
+// at every multiple of wrapWidth as well). Stops after the character that
+// reaches `limit` columns, so that a row of megabytes costs no more than the
+// columns that can be drawn.
+std::string ExpandTabs(std::string_view row, int tabSize, int wrapWidth,
+                       std::size_t limit = std::string::npos);
 
 // True when italic mode applies: an italic font or an italic lexer colour.
 bool ItalicMode(const TEditorPaintSettings& settings, TFountain* fountain);

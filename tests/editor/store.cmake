@@ -6,4 +6,5 @@ qv_add_test(editor_store_tests
     store_lexing_test.cpp
     store_wrap_test.cpp
     store_undo_test.cpp
+    store_in_line_test.cpp
   LIBS editor_store)

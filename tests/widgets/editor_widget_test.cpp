@@ -12,6 +12,7 @@
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "editor/editor_strings.h"
 #include "highlight/cpp_fountain.h"
@@ -225,6 +226,47 @@ TEST_F(WidgetTest, ClipboardCarriesBoxFormatAndUnicodeText) {
   EXPECT_FALSE(clip.Box);
   EXPECT_EQ(clip.Unconvertible, 1);
   EXPECT_EQ(clip.Text, "?\x93\xfa");
+}
+
+// Wheel units add up: parts of a notch (120 units) from a fine-grained wheel
+// or a touchpad scroll as soon as they are worth a row, and as far in sum as
+// whole notches would; a turn the other way drops the part left over.
+TEST(WheelTest, PartsOfANotchAddUpToRows) {
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += "row\r\n";
+  struct Case {
+    int rowsPerNotch;  // 0: a page per notch
+    int startTop;
+    std::vector<int> units;  // angle deltas, negative scrolling down
+    int top;                 // -1: one page below startTop
+  } cases[] = {
+      {3, 0, {-120}, 3},
+      {3, 0, {-39}, 0},
+      {3, 0, {-40}, 1},                      // a third of a notch is one of three rows
+      {3, 0, {-20, -20, -20, -20, -20, -20}, 3},
+      {10, 0, {-12}, 1},
+      {10, 0, std::vector<int>(25, -12), 25},
+      {3, 10, {-30, 50}, 9},                 // the 30 down are dropped by the turn
+      {3, 10, {80}, 8},
+      {0, 0, {-60, -60}, -1},                // two half notches: one page
+  };
+  for (const Case& c : cases) {
+    TEditorWidget w;
+    w.resize(400, 300);
+    w.show();
+    w.Editor().Lines().SetText(text);
+    w.WheelScrollsPage = c.rowsPerNotch == 0;
+    w.WheelScrollRows = c.rowsPerNotch;
+    w.Editor().SetTopRow(c.startTop);
+    for (int units : c.units) {
+      QWheelEvent e(QPointF(50, 50), w.mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, units),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(w.viewport(), &e);
+    }
+    const int want = c.top >= 0 ? c.top : c.startTop + w.Editor().RowCount();
+    EXPECT_EQ(w.Editor().TopRow(), want) << c.rowsPerNotch << " rows per notch, " << c.units.size()
+                                         << " events from " << c.units.front();
+  }
 }
 
 TEST(KeyMapTest, QtKeysBecomeVirtualKeys) {

@@ -131,6 +131,9 @@ TEST_F(PlanTest, TabsExpandAndDoubleByteCharactersSpanTwoColumns) {
   EXPECT_EQ(ExpandTabs("a\tb", 4, 0), "a   b");
   EXPECT_EQ(ExpandTabs("\t" + kDb + "\t", 4, 0), "    " + kDb + "  ");
   EXPECT_EQ(ExpandTabs("abcdef\t", 8, 7), "abcdef ");  // never past the wrap width
+  // With a limit, nothing after the character that reaches it.
+  EXPECT_EQ(ExpandTabs("a\tbcdef", 4, 0, 6), "a   bc");
+  EXPECT_EQ(ExpandTabs("ab\tcd", 4, 0, 3), "ab  ");
 }
 
 TEST_F(PlanTest, SelectionSplitsRowsIntoSegments) {
@@ -201,6 +204,10 @@ TEST_F(PlanTest, EndMarksFollowTheRowEnd) {
       {"ab\r\n", 1, emEof, 0},
       {"ab\r\ncd", 1, emEof, 2},
       {std::string(1200, 'x'), 0, emHide, 1000},
+      {std::string(1000, 'x') + "\r\n", 0, emRet, 1000},  // just fits
+      {std::string(1001, 'x'), 0, emHide, 1000},
+      {std::string(126, '\t'), 0, emHide, 1000},            // 1,008 columns of tabs
+      {std::string(3 << 20, 'x') + "\r\n", 0, emHide, 1000},  // a row of megabytes
   };
   view.EndCol = 2000;
   for (const Case& c : cases) {
