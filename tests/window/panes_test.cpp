@@ -1,6 +1,7 @@
 // The left pane and the settings dialogs inside the main window: the outline
 // of the active document, favourites surviving a restart, F12, and what the
 // window applies after each settings dialog.
+#include <QMenu>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <chrono>
@@ -78,6 +79,34 @@ TEST_F(PanesTest, FavouritesAndTheFileFolderSurviveARestart) {
   Restart();
   ASSERT_EQ(Pane().FavoritesTree()->topLevelItemCount(), 1);
   EXPECT_NE(Read(Config("QvEdit2.ini")).find("fav.txt"), std::string::npos);
+}
+
+TEST_F(PanesTest, TheHistoryMenuOpensAFileAndIsCleared) {
+  Write(File("h1.txt"), "one");
+  Write(File("h2.txt"), "two");
+  ASSERT_TRUE(window_->OpenDocument(File("h1.txt")));
+  ASSERT_TRUE(window_->OpenDocument(File("h2.txt")));
+  Trigger("FileCloseAll");
+  ASSERT_EQ(window_->DocumentCount(), 0);
+  auto* menu = window_->findChild<QMenu*>(QStringLiteral("miHistory"));
+  ASSERT_NE(menu, nullptr);
+  emit menu->aboutToShow();
+  QAction* first = nullptr;
+  for (QAction* action : menu->actions()) {
+    if (action->text().endsWith(QString::fromStdString(File("h1.txt")))) first = action;
+  }
+  ASSERT_NE(first, nullptr);
+  first->trigger();
+  ASSERT_EQ(window_->DocumentCount(), 1);
+  EXPECT_EQ(window_->ActiveDocument()->FileName, File("h1.txt"));
+  Trigger("FileClearHistory");
+  emit menu->aboutToShow();
+  ASSERT_EQ(menu->actions().size(), 1);  // only "履歴を消去" is left
+  EXPECT_EQ(menu->actions()[0], window_->Action("FileClearHistory"));
+  EXPECT_TRUE(window_->FileHistory().Items().empty());
+  TIniFile ini;
+  ini.Load(Config("QvEdit2.ini"));
+  EXPECT_TRUE(ReadFileHistory(ini).empty());  // written at once
 }
 
 TEST_F(PanesTest, F12MovesBetweenTheDocumentAndThePanes) {
