@@ -29,6 +29,7 @@ constexpr std::string_view kMagic = "QVJ1\n";
 constexpr char kBaseRecord = 'B';
 constexpr char kSnapshotRecord = 'S';
 constexpr char kReplaceRecord = 'R';
+constexpr char kSpliceRecord = 'P';  // bytes replaced inside one line
 
 std::uint32_t Checksum(std::string_view bytes) {
   std::uint32_t h = 2166136261u;  // FNV-1a
@@ -410,6 +411,21 @@ void TDocumentJournal::LinesReplaced(int firstRow, int rowCount) {
   PutRecord(pending_, kReplaceRecord, payload);
 }
 
+void TDocumentJournal::LineSplicing(int firstRow) {
+  if (!started_) Start(false);
+  pendingLine_ = LineOfRow(firstRow);
+}
+
+void TDocumentJournal::LineSpliced(int offset, int removed, std::string_view text) {
+  if (!started_) return;
+  std::string payload;
+  PutU32(payload, static_cast<std::uint32_t>(pendingLine_));
+  PutU32(payload, static_cast<std::uint32_t>(offset));
+  PutU32(payload, static_cast<std::uint32_t>(removed));
+  PutText(payload, text);
+  PutRecord(pending_, kSpliceRecord, payload);
+}
+
 void TDocumentJournal::TextReset() {
   // A load replaced the text: what was journalled no longer applies.
   Discard();
@@ -483,6 +499,14 @@ std::optional<TRecoveredDocument> ReplayJournal(const std::string& journalPath) 
       doc.Lines.erase(at, at + oldCount);
       doc.Lines.insert(doc.Lines.begin() + line, std::make_move_iterator(lines.begin()),
                        std::make_move_iterator(lines.end()));
+    } else if (kind == kSpliceRecord) {
+      std::uint32_t line = 0, offset = 0, removed = 0;
+      std::string text;
+      if (!r.U32(line) || !r.U32(offset) || !r.U32(removed) || !r.Text(text)) break;
+      if (line >= doc.Lines.size()) break;
+      std::string& target = doc.Lines[line].Text;
+      if (offset > target.size() || removed > target.size() - offset) break;
+      target.replace(offset, removed, text);
     } else {
       break;
     }

@@ -109,6 +109,9 @@ class TDocumentJournal : public TTextObserver {
   void LinesReplacing(int firstRow, int rowCount) override;
   void LinesReplaced(int firstRow, int rowCount) override;
   void TextReset() override;
+  bool SplicesWanted() const override { return true; }
+  void LineSplicing(int firstRow) override;
+  void LineSpliced(int offset, int removed, std::string_view text) override;
 
  private:
   void Start(bool snapshot);

@@ -59,6 +59,19 @@ class TTextObserver {
   virtual void LinesReplaced(int firstRow, int rowCount) = 0;
   // The whole text was replaced (a load) or emptied.
   virtual void TextReset() = 0;
+  // A change inside one logical line (a keystroke, a paste without line
+  // breaks): an observer that wants these hears of it as the bytes that
+  // changed instead of as whole lines, so that a keystroke in a line of
+  // megabytes costs what the keystroke costs. LineSplicing comes before the
+  // change with the line's first row; LineSpliced after it: `removed` bytes
+  // at byte `offset` of the line became `text`.
+  virtual bool SplicesWanted() const { return false; }
+  virtual void LineSplicing(int firstRow) { (void)firstRow; }
+  virtual void LineSpliced(int offset, int removed, std::string_view text) {
+    (void)offset;
+    (void)removed;
+    (void)text;
+  }
 };
 
 struct TCaretPos {

@@ -107,14 +107,23 @@ void TEditorScreenStrings::SpliceLine(int row, int byte, int length, std::string
     std::replace(clean.begin(), clean.end(), '\0', kNulStandIn);
     text = clean;
   }
-  // The observer hears of whole lines; finding them is the only walk over
-  // the line, and only made for an observer.
+  // The observer hears of the changed bytes, or of whole lines when it
+  // does not take them; finding the line is the only walk over it, and only
+  // made for an observer.
+  TTextObserver* lines = textObserver_ && !textObserver_->SplicesWanted() ? textObserver_ : nullptr;
+  TTextObserver* splices = textObserver_ && textObserver_->SplicesWanted() ? textObserver_ : nullptr;
   const int first = textObserver_ ? LineFirstRow(row) : row;
-  const int lineRows = textObserver_ ? LineLastRow(row) - first + 1 : 0;
-  if (textObserver_) textObserver_->LinesReplacing(first, lineRows);
+  const int lineRows = lines ? LineLastRow(row) - first + 1 : 0;
+  int lineOffset = byte;
+  if (splices) {
+    for (int r = first; r < row; ++r) lineOffset += static_cast<int>(View(r).size());
+    splices->LineSplicing(first);
+  }
+  if (lines) lines->LinesReplacing(first, lineRows);
   if (!wordWrap_) {
     Rows().SpliceText(row, static_cast<std::size_t>(byte), static_cast<std::size_t>(length), text);
-    if (textObserver_) textObserver_->LinesReplaced(first, lineRows);
+    if (lines) lines->LinesReplaced(first, lineRows);
+    if (splices) splices->LineSpliced(lineOffset, length, text);
     // The row's own start state does not depend on its text: only the rows
     // below can change.
     for (TEditorView* v : views_) v->RepaintRow(row);
@@ -128,7 +137,8 @@ void TEditorScreenStrings::SpliceLine(int row, int byte, int length, std::string
   const TRecut cut = RecutFrom(l0, at, length, text);
   const int newCount = static_cast<int>(cut.Rows.size());
   PutRows(l0, cut.OldCount, cut.Rows);
-  if (textObserver_) textObserver_->LinesReplaced(first, lineRows - cut.OldCount + newCount);
+  if (lines) lines->LinesReplaced(first, lineRows - cut.OldCount + newCount);
+  if (splices) splices->LineSpliced(lineOffset, length, text);
   const int repaint = UpdateBrackets(l0, true);
   lastChange_ = {l0, cut.OldCount, newCount, repaint, true};
 }

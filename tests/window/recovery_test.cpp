@@ -71,6 +71,23 @@ TEST_F(RecoveryTest, AJournalReplaysToTheTextAfterEveryKindOfEdit) {
   }
 }
 
+TEST_F(RecoveryTest, KeystrokesInALongLineJournalOnlyWhatChanged) {
+  // A 2 MB line: each keystroke's record holds the keystroke, not the line.
+  std::string text(2 << 20, 'a');
+  text += "\r\nshort\r\n";
+  Write(File("long.txt"), text);
+  ASSERT_TRUE(window_->OpenDocument(File("long.txt")));
+  TEditor& e = Active();
+  e.SetRowCol(0, 500);
+  for (int i = 0; i < 40; ++i) e.TypeText("\x82\xa0");  // あ
+  for (int i = 0; i < 10; ++i) e.BackSpace();
+  e.Undo();
+  ASSERT_EQ(Replayed(), e.Lines().Text());
+  const std::vector<std::string> journals = Journals(Folder());
+  ASSERT_EQ(journals.size(), 1u);
+  EXPECT_LT(std::filesystem::file_size(journals.front()), 64u * 1024);
+}
+
 TEST_F(RecoveryTest, ARunThatEndedWithoutClosingGivesTheTextBackAtTheNextStart) {
   const std::string original = "\x82\xa0\x82\xa2\r\nsecond\r\n";  // Shift_JIS
   Write(File("r.txt"), original);
