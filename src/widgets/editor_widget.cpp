@@ -92,9 +92,14 @@ void TEditorWidget::ConnectDesktop(TQvEditor& editor) {
     if (overLink) viewport()->setCursor(Qt::PointingHandCursor);
     else if (viewport()->cursor().shape() == Qt::PointingHandCursor) viewport()->setCursor(Qt::IBeamCursor);
   };
-  editor.OnOpenLink = [](const std::string& link) {
-    QDesktopServices::openUrl(QUrl(FromCp932(link), QUrl::TolerantMode));
-  };
+  editor.OnOpenLink = [](const std::string& link) { QDesktopServices::openUrl(LinkUrl(link)); };
+}
+
+QUrl LinkUrl(const std::string& link) {
+  QString text = FromCp932(link).trimmed();
+  // "www.example.org" has no scheme: it is a web address, not a file.
+  if (text.startsWith(QStringLiteral("www."), Qt::CaseInsensitive)) text.prepend(QStringLiteral("http://"));
+  return QUrl(text, QUrl::TolerantMode);
 }
 
 TEditorWidget::~TEditorWidget() {

@@ -10,6 +10,7 @@
 #include <QBasicTimer>
 #include <QFont>
 #include <functional>
+#include <QUrl>
 #include <map>
 #include <memory>
 
@@ -28,6 +29,9 @@ struct TRowPlan;
 struct TBarCell;
 struct TPaintView;
 struct TRulerPlan;
+
+// The address a link of the text opens: a "www." link as an http address.
+QUrl LinkUrl(const std::string& link);
 
 class TEditorWidget : public QAbstractScrollArea, public TEditorWindow {
   Q_OBJECT

@@ -58,6 +58,16 @@ class WidgetTest : public ::testing::Test {
   int unconvertible = 0;
 };
 
+TEST(LinkUrl, WebAddressesWithoutASchemeAreHttp) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"www.example.org/a", "http://www.example.org/a"},
+      {"WWW.Example.org", "http://www.example.org"},  // host names are case-blind
+      {"https://example.org/x?y=1", "https://example.org/x?y=1"},
+      {"mailto:a@example.org", "mailto:a@example.org"},
+  };
+  for (const auto& [link, url] : cases) EXPECT_EQ(LinkUrl(link).toString().toStdString(), url) << link;
+}
+
 TEST_F(WidgetTest, KeywordCellsTakeTheKeywordColour) {
   TQvBccFountain cpp;
   w.Editor().SetFountain(&cpp);
