@@ -34,6 +34,10 @@ class IScriptDesktop {
   virtual bool ClipboardHasText() = 0;
   virtual std::string ClipboardText() = 0;
   virtual void SetClipboardText(const std::string& text) = 0;
+  // A modal list of `items` (code page 932) with a check box each, ticked
+  // as `checked` says; OK writes the ticks back and gives true.
+  virtual bool CheckList(const std::string& title, const std::vector<std::string>& items,
+                         std::vector<bool>& checked) = 0;
 };
 
 // Installs (or, with none, removes) the desktop the script objects use. The

@@ -75,7 +75,67 @@ void WAsText(TJObject& s, const TJValue& v) { Desktop(s).SetClipboardText(ToStri
 void MHasText(TJObject& self, const TJValueList&, TJValue& r) { r = TJValue::Bool(Desktop(self).ClipboardHasText()); }
 void MToString(TJObject& self, const TJValueList&, TJValue& r) { r = TJValue::String(ClipboardText(self)); }
 
+TJCheckListBox& CheckList(TJObject& self) { return static_cast<TJCheckListBox&>(self); }
+
+// The index argument i when it names an item.
+bool ItemIndex(TJObject& self, const TJValueList& a, std::size_t& index) {
+  if (!Has(a, 0)) return false;
+  const long long i = ToInteger(a[0]);
+  if (i < 0 || i >= static_cast<long long>(CheckList(self).Items.size())) return false;
+  index = static_cast<std::size_t>(i);
+  return true;
+}
+
+void MAdd(TJObject& self, const TJValueList& a, TJValue& r) {
+  TJCheckListBox& list = CheckList(self);
+  list.Items.push_back(ext::Text(a, 0));
+  list.Checked.push_back(Has(a, 1) && ToBoolean(a[1]));
+  r = TJValue::Integer(static_cast<int>(list.Items.size()) - 1);
+}
+
+void MClear(TJObject& self, const TJValueList&, TJValue&) {
+  CheckList(self).Items.clear();
+  CheckList(self).Checked.clear();
+}
+
+void MItem(TJObject& self, const TJValueList& a, TJValue& r) {
+  std::size_t i = 0;
+  if (ItemIndex(self, a, i)) r = TJValue::String(CheckList(self).Items[i]);
+}
+
+void MSetChecked(TJObject& self, const TJValueList& a, TJValue&) {
+  std::size_t i = 0;
+  if (ItemIndex(self, a, i)) CheckList(self).Checked[i] = Has(a, 1) && ToBoolean(a[1]);
+}
+
+void MGetChecked(TJObject& self, const TJValueList& a, TJValue& r) {
+  std::size_t i = 0;
+  r = TJValue::Bool(ItemIndex(self, a, i) && CheckList(self).Checked[i]);
+}
+
+void MExecute(TJObject& self, const TJValueList& a, TJValue& r) {
+  TJCheckListBox& list = CheckList(self);
+  std::vector<bool> checked = list.Checked;
+  const bool ok = Desktop(self).CheckList(Title(a), list.Items, checked);
+  if (ok && checked.size() == list.Checked.size()) list.Checked = checked;
+  r = TJValue::Bool(ok);
+}
+
+TJValue PCount(TJObject& s) { return TJValue::Integer(static_cast<int>(CheckList(s).Items.size())); }
+
 }  // namespace
+
+TJCheckListBox::TJCheckListBox(TJObjectFactory* factory) : TJObject(factory) { setClassName("CheckListBox"); }
+
+void TJCheckListBox::RegisterMembers() {
+  TJObject::RegisterMembers();
+  static const TJMethodTable methods{{"add", MAdd},       {"clear", MClear},           {"item", MItem},
+                                     {"setChecked", MSetChecked}, {"getChecked", MGetChecked},
+                                     {"execute", MExecute}};
+  static const TJPropertyTable props{{"count", PCount, nullptr}};
+  AddMethods(methods);
+  SetProperties(props);
+}
 
 void SetScriptDesktop(IScriptDesktop* desktop) { gDesktop = desktop; }
 IScriptDesktop* ScriptDesktop() { return gDesktop.load(); }

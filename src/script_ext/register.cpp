@@ -26,8 +26,10 @@ void RegisterExtensionClasses(TJEngine& engine) {
   engine.RegisterClass("Clipboard", &TJCreateInstance<TJClipboard>);
   engine.RegisterClass("RegIni", &TJCreateInstance<TJRegIniObject>, false);
   engine.RegisterClass("StringBuffer", &TJCreateInstance<TJStringBufferObject>);
-  // Network, COM, DLL calls, the check-list dialog and window controls.
+  // Network, COM, DLL calls and window controls (not available here), and
+  // the check-list dialog.
   RegisterUnavailableClasses(engine);
+  engine.RegisterClass("CheckListBox", &TJCreateInstance<TJCheckListBox>);
 }
 
 }  // namespace qv

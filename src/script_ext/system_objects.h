@@ -115,6 +115,17 @@ class TJMouse : public TJObject {
   void RegisterMembers() override;
 };
 
+// CheckListBox: a list of texts with a check box each, shown as a modal
+// dialog by execute(): add(text), clear(), count, item(i), setChecked(i,
+// on), getChecked(i), execute([title]) (true for OK).
+class TJCheckListBox : public TJObject {
+ public:
+  explicit TJCheckListBox(TJObjectFactory* factory);
+  void RegisterMembers() override;
+  std::vector<std::string> Items;
+  std::vector<bool> Checked;
+};
+
 class TJClipboard : public TJObject {
  public:
   explicit TJClipboard(TJObjectFactory* factory);

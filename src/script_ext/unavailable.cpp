@@ -36,7 +36,7 @@ class TJNamedUnavailable : public TJUnavailableObject {
 #define QV_NAME(id) constexpr char k##id[] = #id;
 QV_NAME(URL) QV_NAME(Cookie) QV_NAME(HTTP) QV_NAME(HTTPS) QV_NAME(TCPSocket) QV_NAME(Mail) QV_NAME(POP3)
 QV_NAME(SMTP) QV_NAME(HtmlTag) QV_NAME(HtmlParser) QV_NAME(FTP)
-QV_NAME(ActiveXObject) QV_NAME(Enumerator) QV_NAME(DynaCall) QV_NAME(Struct) QV_NAME(CheckListBox)
+QV_NAME(ActiveXObject) QV_NAME(Enumerator) QV_NAME(DynaCall) QV_NAME(Struct)
 QV_NAME(VCLForm) QV_NAME(VCLEdit) QV_NAME(VCLButton) QV_NAME(VCLMemo) QV_NAME(VCLLabel) QV_NAME(VCLTimer)
 QV_NAME(VCLMenuItem) QV_NAME(VCLMainMenu) QV_NAME(VCLPopupMenu) QV_NAME(VCLCheckBox) QV_NAME(VCLRadioButton)
 QV_NAME(VCLListBox) QV_NAME(VCLComboBox) QV_NAME(VCLGroupBox) QV_NAME(VCLRadioGroup) QV_NAME(VCLPanel)
@@ -72,7 +72,6 @@ const TUnavailableClass kClasses[] = {
     {kEnumerator, &TJCreateInstance<TJNamedUnavailable<kEnumerator>>, false},
     {kDynaCall, &TJCreateInstance<TJNamedUnavailable<kDynaCall>>, true},
     {kStruct, &TJCreateInstance<TJNamedUnavailable<kStruct>>, false},
-    {kCheckListBox, &TJCreateInstance<TJNamedUnavailable<kCheckListBox>>, true},
     {kVCLForm, &TJCreateInstance<TJNamedUnavailable<kVCLForm>>, false},
     {kVCLEdit, &TJCreateInstance<TJNamedUnavailable<kVCLEdit>>, false},
     {kVCLButton, &TJCreateInstance<TJNamedUnavailable<kVCLButton>>, false},

@@ -3,6 +3,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QMimeData>
 #include <algorithm>
@@ -77,6 +82,30 @@ bool TQtScriptDesktop::ClipboardHasText() {
 }
 
 std::string TQtScriptDesktop::ClipboardText() { return ToCp932(QApplication::clipboard()->text(), nullptr); }
+
+bool TQtScriptDesktop::CheckList(const std::string& title, const std::vector<std::string>& items,
+                                 std::vector<bool>& checked) {
+  QDialog dialog(parent_);
+  dialog.setObjectName(QStringLiteral("CheckListDialog"));
+  dialog.setWindowTitle(Title(title));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* list = new QListWidget(&dialog);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    auto* item = new QListWidgetItem(FromCp932(items[i]), list);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(i < checked.size() && checked[i] ? Qt::Checked : Qt::Unchecked);
+  }
+  layout->addWidget(list);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  checked.assign(items.size(), false);
+  for (int i = 0; i < list->count(); ++i) checked[static_cast<std::size_t>(i)] = list->item(i)->checkState() == Qt::Checked;
+  return true;
+}
 
 void TQtScriptDesktop::SetClipboardText(const std::string& text) {
   QApplication::clipboard()->setText(FromCp932(text));

@@ -25,6 +25,8 @@ class TQtScriptDesktop : public IScriptDesktop {
   // Characters code page 932 cannot hold come back as "?" (as pasting does).
   std::string ClipboardText() override;
   void SetClipboardText(const std::string& text) override;
+  bool CheckList(const std::string& title, const std::vector<std::string>& items,
+                 std::vector<bool>& checked) override;
 
   // A key press or release the window saw (keeps IsKeyDown's list).
   void KeyEvent(int virtualKey, bool down);

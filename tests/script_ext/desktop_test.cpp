@@ -32,6 +32,13 @@ class FakeDesktop : public IScriptDesktop {
   bool ClipboardHasText() override { return !clipboard.empty(); }
   std::string ClipboardText() override { return clipboard; }
   void SetClipboardText(const std::string& text) override { clipboard = text; }
+  bool CheckList(const std::string& title, const std::vector<std::string>& items, std::vector<bool>& checked) override {
+    log += "list(" + title + "," + std::to_string(items.size()) + ")";
+    if (!answer) return false;
+    for (std::size_t i = 0; i < checked.size(); ++i) checked[i] = !checked[i];  // the user flips every tick
+    return true;
+  }
+  bool answer = true;
 
   std::vector<std::string> files;
   std::string clipboard, log;
@@ -72,6 +79,21 @@ TEST_F(DesktopTest, Dialogs) {
   // The default title is the program's name; the default start folder the
   // current one.
   EXPECT_EQ(desktop_.log, "folder(script_ext_desktop_test,.)");
+}
+
+TEST_F(DesktopTest, CheckListBox) {
+  const char* const setup =
+      "var c = new CheckListBox(); c.add('one'); c.add('two', true); c.add('three');"
+      "c.setChecked(2, true); c.setChecked(9, true);";
+  EXPECT_EQ(h_.Run(std::string(setup) +
+                   "print(c.count, c.item(1), c.getChecked(0), c.getChecked(1), c.getChecked(2), c.getChecked(9));"
+                   "var ok = c.execute('Pick'); print(ok, c.getChecked(0), c.getChecked(1), c.getChecked(2));"),
+            "3twofalsetruetruefalsetruetruefalsefalse");
+  EXPECT_EQ(desktop_.log, "list(Pick,3)");
+  // Cancel keeps the ticks as they were.
+  desktop_.answer = false;
+  EXPECT_EQ(h_.Run(std::string(setup) + "var ok = c.execute(); print(ok, c.getChecked(1)); c.clear(); print(c.count);"),
+            "falsetrue0");
 }
 
 TEST(NoDesktop, ClearErrors) {

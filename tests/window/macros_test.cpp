@@ -2,6 +2,8 @@
 // against the open documents through Editor and Window, its output and
 // errors in the output pane, and a runaway macro stopped from the window.
 #include <QClipboard>
+#include <QDialog>
+#include <QListWidget>
 #include <QMenu>
 #include <QTimer>
 
@@ -134,6 +136,29 @@ TEST_F(MacrosTest, TheDesktopObjectsWorkInTheWindow) {
   const std::vector<std::string> lines = OutputLines();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "true true false");
+}
+
+TEST_F(MacrosTest, ACheckListIsARealModalList) {
+  Write(File("one.txt"), "alpha");
+  ASSERT_TRUE(window_->OpenDocument(File("one.txt")));
+  AddMacro("Pick", "pick.krs",
+           "var c = new CheckListBox(); c.add('one'); c.add('two', true);\n"
+           "var ok = c.execute('Pick');\n"
+           "WScript.Echo(ok, c.getChecked(0), c.getChecked(1));\n");
+  // The user ticks the first item and presses OK.
+  QTimer::singleShot(200, window_.get(), [] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* list = dialog->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    list->item(0)->setCheckState(Qt::Checked);
+    dialog->accept();
+  });
+  MenuItem("miMacros", QStringLiteral("Pick"))->trigger();
+  const std::vector<std::string> lines = OutputLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "true true true");
 }
 
 TEST_F(MacrosTest, AnEmptyListShowsNone) {
