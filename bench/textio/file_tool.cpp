@@ -5,15 +5,19 @@
 //   textio_file_tool load FILE        (compact rows)
 //   textio_file_tool load-vector FILE (VectorRows: one std::string per row)
 //   textio_file_tool save FILE OUT
+//   textio_file_tool detect FILE...   the detected code of each file ("name: CODE"),
+//                                     as detect_compare.sh reads it
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "sample_text.h"
+#include "textio/codes.h"
 #include "textio/text_file.h"
 #include "textio/unicode.h"
 
@@ -60,8 +64,32 @@ int Generate(const char* file, double mb, bool utf8) {
 
 }  // namespace
 
+// The code the editor's detection gives each file.
+int Detect(int argc, char** argv) {
+  for (int i = 2; i < argc; ++i) {
+    std::ifstream in(argv[i], std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const char* name = "undecided";
+    switch (qv::DetectTextCode(bytes)) {
+      case qv::ccAscii: name = "ASCII"; break;
+      case qv::ccBinary: name = "binary"; break;
+      case qv::ccJis: name = "JIS"; break;
+      case qv::ccEuc: name = "EUC"; break;
+      case qv::ccSjis: name = "SJIS"; break;
+      case qv::ccUtf16Le:
+      case qv::ccUtf16Be: name = "UTF16"; break;
+      case qv::ccUtf8:
+      case qv::ccUtf8N: name = "UTF8"; break;
+      default: break;
+    }
+    std::printf("%s: %s\n", argv[i], name);
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
   const std::string cmd = argc > 2 ? argv[1] : "";
+  if (cmd == "detect") return Detect(argc, argv);
   if ((cmd == "gen-sjis" || cmd == "gen-utf8") && argc == 4) {
     return Generate(argv[2], std::atof(argv[3]), cmd == "gen-utf8");
   }
