@@ -371,6 +371,23 @@ void TEditorWidget::keyReleaseEvent(QKeyEvent* e) {
 }
 
 void TEditorWidget::inputMethodEvent(QInputMethodEvent* e) {
+  // Reconversion: the input method read the selection through the queries
+  // below and commits its new text over a part of the caret's row given
+  // relative to the caret (in UTF-16 units); that part is selected first so
+  // the commit replaces it.
+  if (e->replacementLength() > 0 && !editor_->ReadOnly()) {
+    const int row = editor_->Row();
+    const QString text = FromCp932(editor_->ListString(row));
+    const std::string rowBytes = editor_->ListString(row);
+    const int caretByte = std::min<int>(editor_->CaretByte(), static_cast<int>(rowBytes.size()));
+    const int caret = static_cast<int>(FromCp932(std::string_view(rowBytes).substr(0, caretByte)).size());
+    const int from = std::clamp(caret + e->replacementStart(), 0, static_cast<int>(text.size()));
+    const int to = std::clamp(from + e->replacementLength(), from, static_cast<int>(text.size()));
+    const int startByte = static_cast<int>(ToCp932(text.left(from), nullptr).size());
+    const int lengthByte = static_cast<int>(ToCp932(text.mid(from, to - from), nullptr).size());
+    editor_->SetSelStart(editor_->OffsetOf(row, 0) + startByte);
+    editor_->SetSelLength(lengthByte);
+  }
   if (!e->commitString().isEmpty()) {
     int lost = 0;
     const std::string bytes = ToCp932(e->commitString(), &lost);
@@ -407,10 +424,21 @@ QVariant TEditorWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImFont: return font_;
     case Qt::ImHints: return static_cast<int>(Qt::ImhMultiLine);
     case Qt::ImSurroundingText: return FromCp932(editor_->ListString(editor_->Row()));
+    case Qt::ImCurrentSelection:
+      // A selection inside the caret's row is what an input method reconverts.
+      if (editor_->Selected() && editor_->SelSr() == editor_->SelEr()) return FromCp932(editor_->SelText());
+      return QString();
     case Qt::ImCursorPosition:
     case Qt::ImAnchorPosition: {
       const std::string row = editor_->ListString(editor_->Row());
-      const int byte = std::min<int>(editor_->CaretByte(), static_cast<int>(row.size()));
+      int byte = std::min<int>(editor_->CaretByte(), static_cast<int>(row.size()));
+      if (query == Qt::ImAnchorPosition && editor_->Selected() && editor_->SelSr() == editor_->SelEr()) {
+        // The end of the selection the caret is not at.
+        const int rowStart = editor_->OffsetOf(editor_->Row(), 0);
+        const int start = editor_->SelStart() - rowStart;
+        const int end = start + editor_->SelLength();
+        byte = std::clamp(byte == start ? end : start, 0, static_cast<int>(row.size()));
+      }
       return static_cast<int>(FromCp932(std::string_view(row).substr(0, byte)).size());
     }
     default: return QAbstractScrollArea::inputMethodQuery(query);

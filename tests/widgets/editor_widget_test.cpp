@@ -68,6 +68,23 @@ TEST(LinkUrl, WebAddressesWithoutASchemeAreHttp) {
   for (const auto& [link, url] : cases) EXPECT_EQ(LinkUrl(link).toString().toStdString(), url) << link;
 }
 
+TEST_F(WidgetTest, AnInputMethodReconvertsTheSelection) {
+  // "かんじをかく" with "かんじ" selected from the end backwards (the caret
+  // at the start): the input method reads the selection, then commits "漢字"
+  // over it.
+  SetText("\x82\xa9\x82\xf1\x82\xb6\x82\xf0\x82\xa9\x82\xad");
+  w.Editor().SetSelStart(0);
+  w.Editor().SetSelLength(6);
+  EXPECT_EQ(w.inputMethodQuery(Qt::ImCurrentSelection).toString(), QStringLiteral("かんじ"));
+  const int cursor = w.inputMethodQuery(Qt::ImCursorPosition).toInt();
+  const int anchor = w.inputMethodQuery(Qt::ImAnchorPosition).toInt();
+  EXPECT_EQ(std::abs(anchor - cursor), 3);
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("漢字"), std::min(anchor, cursor) - cursor, 3);
+  QApplication::sendEvent(&w, &commit);
+  EXPECT_EQ(w.Editor().Lines().Get(0), "\x8a\xbf\x8e\x9a\x82\xf0\x82\xa9\x82\xad");
+}
+
 TEST_F(WidgetTest, KeywordCellsTakeTheKeywordColour) {
   TQvBccFountain cpp;
   w.Editor().SetFountain(&cpp);
