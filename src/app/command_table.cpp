@@ -8,7 +8,6 @@
 namespace qv {
 namespace {
 
-constexpr bool kLater = false;  // a command a later part of the program offers
 
 TCommandInfo Cmd(std::string_view name, std::string_view caption, std::string_view shortcut,
                  TCommandGroup group, TCommandRule rule, bool built = true, bool checkable = false) {
@@ -69,7 +68,7 @@ std::vector<TCommandInfo> MakeTable() {
   t.push_back(Cmd("EditFormatTrimLeft", "トリム・左(&L)", "", cgEdit, crWritable));
   t.push_back(Cmd("EditFormatTrimRight", "トリム・右(&R)", "", cgEdit, crWritable));
   t.push_back(Cmd("EditFormatSort", "ソート(&S)", "", cgEdit, crWritable));
-  t.push_back(Cmd("EditConvIme", "再変換(&R)", "", cgEdit, crCut, kLater));
+  t.push_back(Cmd("EditConvIme", "再変換(&R)", "", cgEdit, crCut));
   t.push_back(Cmd("EditConvToUpper", "小文字->大文字変換(&U)", "", cgEdit, crCut));
   t.push_back(Cmd("EditConvToLower", "大文字->小文字変換(&L)", "", cgEdit, crCut));
   t.push_back(Cmd("EditConvToZenkaku", "半角->全角変換(&Z)", "", cgEdit, crCut));

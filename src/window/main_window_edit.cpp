@@ -5,6 +5,9 @@
 // the Search menu's bookmarks and bracket jump.
 #include <QApplication>
 #include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QStatusBar>
 #include <ctime>
 
 #include "app/text_transforms.h"
@@ -68,7 +71,15 @@ bool TFormQE2Main::RunEditCommand(std::string_view name, TEditorWidget* focused)
   else if (name == "EditConvToHira") ConvertSelection(e, [](std::string_view t) { return ToHiragana(t); });
   else if (name == "EditConvToSpace") ConvertSelection(e, [tab](std::string_view t) { return TabsToSpaces(t, tab); });
   else if (name == "EditConvToTab") ConvertSelection(e, [tab](std::string_view t) { return SpacesToTabs(t, tab); });
-  else if (name == "EditFormatSort") {
+  else if (name == "EditConvIme") {
+    // An application cannot start a reconversion on this desktop: the input
+    // method does, with its own reconversion key, on the selection the
+    // widget reports to it. The command refreshes what the input method
+    // sees and says so.
+    focused->setFocus();
+    QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
+    statusBar()->showMessage(QStringLiteral("選択範囲は入力メソッドの再変換キーで再変換できます。"), 5000);
+  } else if (name == "EditFormatSort") {
     // Whole lines of a multi-line selection, sorted by a key the user marks
     // in the first of them.
     if (!e.Selected() || e.SelSr() == e.SelEr() || e.WordWrap() || e.ReadOnly()) return true;

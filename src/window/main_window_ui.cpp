@@ -148,7 +148,7 @@ void TFormQE2Main::FillDynamicMenu(QMenu* menu, std::string_view name) {
            {"EditFormatIndent", "EditFormatUnIndent", "-", "EditFormatCommentOut", "EditFormatUnCommentOut", "-",
             "EditFormatTrim", "EditFormatTrimLeft", "EditFormatTrimRight", "-", "EditFormatSort"}},
           {"Conv",
-           {"EditConvToUpper", "EditConvToLower", "-", "EditConvToZenkaku", "EditConvToHankaku", "-",
+           {"EditConvIme", "-", "EditConvToUpper", "EditConvToLower", "-", "EditConvToZenkaku", "EditConvToHankaku", "-",
             "EditConvToKana", "EditConvToHira", "-", "EditConvToSpace", "EditConvToTab"}},
           {"Insert", {"EditInsertDateTime", "EditInsertDate", "EditInsertTime", "-", "EditInsertFileName"}}};
       for (const char* command : kItems.at(name)) {
