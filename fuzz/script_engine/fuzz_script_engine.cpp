@@ -15,7 +15,9 @@ namespace {
 constexpr int kStepLimit = 20000;
 
 // Runs before the input: waiting would only slow the fuzzer down.
-constexpr char kPrelude[] = "sleep = function (ms) { return ms; };\n";
+constexpr char kPrelude[] =
+    "sleep = function (ms) { return ms; };\n"
+    "WScript.Sleep = sleep;\n";
 
 }  // namespace
 
