@@ -18,16 +18,13 @@
 #include "editor/propset_editor.h"
 #include "widgets/key_map.h"
 #include "widgets/grid_painter.h"
+#include "window/settings_color.h"
 #include "window/left_pane_outline.h"
 #include "window/left_pane_worker.h"
 #include "window/utf8_text.h"
 
 namespace qv {
 namespace {
-
-QColor ColorOf(TColorValue value, const QColor& none) {
-  return value == kColorNone ? none : ToQColor(ResolveSystemColor(static_cast<TColor>(value)));
-}
 
 QWidget* Page(QWidget* parent, QToolBar* bar, QWidget* body) {
   auto* page = new QWidget(parent);

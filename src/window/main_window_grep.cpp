@@ -20,14 +20,10 @@
 #include "widgets/key_map.h"
 #include "window/document_editor.h"
 #include "window/main_window.h"
+#include "window/settings_color.h"
 
 namespace qv {
 namespace {
-
-// A settings colour (a system colour resolved; none gives `none`).
-QColor ColorOf(TColorValue value, const QColor& none) {
-  return value == kColorNone ? none : ToQColor(ResolveSystemColor(static_cast<TColor>(value)));
-}
 
 // The display column of byte `byte` of a row, tabs expanded.
 int DisplayColumn(std::string_view row, std::size_t byte, int tab) {

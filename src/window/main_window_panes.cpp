@@ -20,6 +20,7 @@
 #include "window/left_pane.h"
 #include "window/left_pane_host.h"
 #include "window/main_window.h"
+#include "window/settings_color.h"
 #include "window/utf8_text.h"
 
 namespace qv {
@@ -64,17 +65,13 @@ TLeftPane* TFormQE2Main::LeftPaneWidget() const { return leftPane_; }
 
 namespace {
 
-TColor LookColor(TColorValue value, TColor fallback) {
-  return value == kColorNone ? fallback : ResolveSystemColor(static_cast<TColor>(value));
-}
-
 void ApplyLook(TDocumentEditor& pane, const TPanelLook& look, TColorValue selectColor, TColorValue selectBk,
                bool scrollH, bool scrollV, int tab) {
   TEditorPaintSettings& paint = pane.PaintSettings();
-  paint.Color = (LookColor(look.BkColor, clWhite));
-  paint.FontColor = (LookColor(look.Color, clBlack));
-  paint.Select.Color = (LookColor(selectColor, clWhite));
-  paint.Select.BkColor = (LookColor(selectBk, clNavy));
+  paint.Color = SettingsTColor(look.BkColor, clWhite);
+  paint.FontColor = SettingsTColor(look.Color, clBlack);
+  paint.Select.Color = SettingsTColor(selectColor, clWhite);
+  paint.Select.BkColor = SettingsTColor(selectBk, clNavy);
   pane.Editor().Caret().SetTabSpaceCount(tab);
   // A font this system does not have (the settings' defaults name fonts of
   // another system) gives the editors' own fixed-pitch Japanese font.
