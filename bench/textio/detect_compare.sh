@@ -5,7 +5,10 @@
 # of this system (/usr/share/locale/ja, unpacked with msgunfmt): short files
 # (one message, 20-200 bytes), one-line files under 20 bytes and long files
 # (40 messages), each written in Shift_JIS, EUC-JP, ISO-2022-JP, UTF-8 and
-# UTF-16 (with its byte-order mark). Prints the share each tool gets right,
+# UTF-16 (with its byte-order mark); and katakana words written in half-width
+# katakana ("hw 1-19B", Shift_JIS and EUC-JP only), whose bytes are often the
+# same as those of a two-kanji EUC-JP word: a tool that always leans one way
+# on such texts gets one of the two rows wrong. Prints the share each tool gets right,
 # per code and length, and the time each tool takes for the whole corpus.
 set -euo pipefail
 build=${1:-build}
@@ -20,7 +23,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for mo in /usr/share/locale/ja/LC_MESSAGES/*.mo; do msgunfmt "$mo" 2>/dev/null || true; done > "$work/all.po"
 python3 - "$work" "$count" <<'PY'
-import os, re, sys, random
+import os, re, sys, random, unicodedata
 work, count = sys.argv[1], int(sys.argv[2])
 text = open(os.path.join(work, 'all.po'), encoding='utf-8', errors='ignore').read()
 msgs = []
@@ -40,6 +43,18 @@ def snippets():
     tiny = tiny[:count]
     long = ['\n'.join(msgs[i:i + 40]) for i in range(0, min(len(msgs), count * 40), 40)][:count // 4]
     return {'1-19 B': tiny, '20-200 B': short, '>200 B': long}
+# Full-width katakana to half-width (voiced kana become kana + mark).
+half = {}
+for cp in range(0xFF61, 0xFFA0):
+    f = unicodedata.normalize('NFKC', chr(cp))
+    if len(f) == 1: half.setdefault(f, chr(cp))
+half['\u3099'], half['\u309a'] = '\uff9e', '\uff9f'
+def to_half(s):
+    return ''.join(half.get(ch, ch) for ch in unicodedata.normalize('NFD', s))
+words = []
+for m in msgs:
+    words += [to_half(w) for w in re.findall(r'[\u30a1-\u30fa\u30fc]{2,}', m)]
+words = [w for w in words if len(w.encode('cp932', 'ignore')) < 20][:count]
 n = 0
 for length, items in snippets().items():
     for i, s in enumerate(items):
@@ -52,6 +67,12 @@ for length, items in snippets().items():
             os.makedirs(d, exist_ok=True)
             open(os.path.join(d, '%05d.txt' % i), 'wb').write(data)
             n += 1
+for i, s in enumerate(words):
+    for code in ('SJIS', 'EUC'):
+        d = os.path.join(work, 'corpus', code, 'hw1-19B')
+        os.makedirs(d, exist_ok=True)
+        open(os.path.join(d, '%05d.txt' % i), 'wb').write(s.encode(codes[code]))
+        n += 1
 print('corpus: %d files' % n)
 PY
 cd "$work/corpus"

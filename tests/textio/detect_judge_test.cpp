@@ -38,6 +38,13 @@ TEST(JudgeSjisOrEuc, DecidesRealTextTheScanLeavesOpen) {
       {"コメントを追加しました\nカーソルの移動を速くした\nマクロの記録を止める\n"
        "メニューの並びを変えた\n新しいキーの割り当て\nヘルプの説明を書き直した\n",
        ccEuc, ccUndecided, ccEuc},
+      // Two-kanji EUC-JP words whose Shift_JIS reading breaks half-width
+      // kana spelling: a voiced mark after ｵ, a semi-voiced mark after ｸ,
+      // a run opening with the long-vowel mark, a small ｭ after ｿ.
+      {"緊急", ccEuc, ccUndecided, ccEuc},
+      {"互換", ccEuc, ccUndecided, ccEuc},
+      {"暗黙", ccEuc, ccUndecided, ccEuc},
+      {"伸張", ccEuc, ccUndecided, ccEuc},
       // EUC-JP with half-width katakana (0x8E pairs).
       {"ｺﾒﾝﾄ行", ccEuc, ccUndecided, ccEuc},
       {"ﾃﾞｰﾀﾍﾞｰｽ ﾉ ｾﾂｿﾞｸ ﾆ ｼｯﾊﾟｲ ｼﾏｼﾀ", ccEuc, ccUndecided, ccEuc},
@@ -52,6 +59,7 @@ TEST(JudgeSjisOrEuc, DecidesRealTextTheScanLeavesOpen) {
       {"ｱｲ", ccSjis, ccUndecided, ccUndecided},
       {"ｺﾒﾝﾄ", ccSjis, ccUndecided, ccUndecided},
       {"ﾒﾆｭｰ ｶﾗ ｾﾝﾀｸ", ccSjis, ccUndecided, ccUndecided},
+      {"音量", ccEuc, ccUndecided, ccUndecided},  // ｲｻﾎﾌ in Shift_JIS
       // Where the scan decides, its result stands.
       {"設定ファイルを読み込めません", ccEuc, ccEuc, ccEuc},
       {"ﾌｧｲﾙを開けません", ccEuc, ccEuc, ccEuc},
@@ -76,6 +84,23 @@ TEST(JudgeSjisOrEuc, BytesThatFormNoCharacterCountAgainstTheReading) {
   EXPECT_EQ(JudgeSjisOrEuc("\x88\xA0\x88\xA0"), ccSjis);
   EXPECT_EQ(JudgeSjisOrEuc(""), ccUndecided);
   EXPECT_EQ(JudgeSjisOrEuc("plain"), ccUndecided);
+}
+
+// Well-formed UTF-8 made only of two-byte characters stays UTF-8 unless its
+// characters come from different scripts while every byte also pairs up as
+// EUC-JP: "分離" in EUC-JP reads as an IPA letter and a Greek one.
+TEST(DetectTextCode, TwoByteUtf8MixingScriptsIsReadAsEuc) {
+  const struct {
+    const char* bytes;
+    int expected;
+  } cases[] = {
+      {"\xCA\xAC\xCE\xA5", ccEuc},            // 分離 in EUC-JP
+      {"caf\xC3\xA9", ccUtf8N},               // café: Latin only
+      {"\xCE\xB1\xCE\xB2\xCE\xB3", ccUtf8N},  // αβγ: Greek only
+      {"25\xC2\xB0\xCE\xBC", ccUtf8N},        // 25°μ: the sign goes with any script
+      {"\xD0\x9F\xCE\xB1", ccUtf8N},          // Cyrillic Pe and alpha, but 0x9F pairs no EUC-JP
+  };
+  for (const auto& c : cases) EXPECT_EQ(DetectTextCode(c.bytes), c.expected) << c.bytes;
 }
 
 // A decisive byte at every offset within and across eight-byte words, after
