@@ -56,22 +56,12 @@ void TEditor::GotoRowMark(int mark) {
 
 int TEditor::RowToLines(int row) const {
   if (!WordWrap()) return row;
-  int lines = 0;
-  const int end = std::min(row, Count());
-  for (int r = 0; r < end; ++r) {
-    if (RowAttr(r) == raCrlf) ++lines;
-  }
-  return lines;
+  return store_->CrlfRowsBefore(row);
 }
 
 int TEditor::LinesToRow(int line) const {
   if (!WordWrap()) return line;
-  if (line <= 0) return 0;
-  int seen = 0;
-  for (int r = 0; r < Count(); ++r) {
-    if (RowAttr(r) == raCrlf && ++seen == line) return std::min(r + 1, Count() - 1);
-  }
-  return std::max(0, Count() - 1);
+  return store_->FirstRowOfLine(line);
 }
 
 int TEditor::ColToChar(int row, int col) const {

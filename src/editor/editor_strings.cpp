@@ -9,11 +9,7 @@ namespace qv {
 int TEditorStrings::Count() const {
   const TEditorScreenStrings& store = editor_.List();
   if (!store.WordWrap()) return store.RowCount();
-  int lines = 0;
-  for (int r = 0; r < store.RowCount(); ++r) {
-    if (store.RowAttributeAt(r) != raWrapped || r == store.RowCount() - 1) ++lines;
-  }
-  return lines;
+  return store.LogicalLineCount();
 }
 
 bool TEditorStrings::LineRows(int index, int& first, int& last) const {

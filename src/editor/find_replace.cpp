@@ -119,6 +119,80 @@ int TEditorSearch::ReplaceLines(std::vector<std::string>& lines) {
   return count;
 }
 
+// Replaces one logical line (rows first..last, text `old`) by `now` where
+// they differ: the bytes between their common head and tail are spliced in
+// place, so the undo step keeps only those. A replacement that brings line
+// breaks, or that would empty the text's last line, replaces the line's rows
+// instead; the text's last line then gets a line break after it when
+// `breakAfterLast` is set (replace-all ends every line with one). Returns
+// the rows added (negative: removed).
+int TEditorSearch::ChangeLine(int first, int last, std::string_view old, const std::string& now,
+                              bool breakAfterLast) {
+  TEditorScreenStrings& store = e_.List();
+  const int rowsBefore = store.RowCount();
+  const std::size_t most = std::min(old.size(), now.size());
+  std::size_t head = 0;
+  while (head < most && old[head] == now[head]) ++head;
+  std::size_t tail = 0;
+  while (tail < most - head && old[old.size() - 1 - tail] == now[now.size() - 1 - tail]) ++tail;
+  const int removed = static_cast<int>(old.size() - head - tail);
+  const std::string_view inserted = std::string_view(now).substr(head, now.size() - head - tail);
+  int row = first;
+  std::size_t byte = head;
+  while (row < last && byte > store.RowText(row).size()) {
+    byte -= store.RowText(row).size();
+    ++row;
+  }
+  if (!store.ReplaceInLine(row, static_cast<int>(byte), removed, inserted)) {
+    const bool lineBreak = breakAfterLast || store.RowAttributeAt(last) == raCrlf;
+    store.ReplaceRows(first, last - first + 1, lineBreak ? now + "\r\n" : now);
+  }
+  return store.RowCount() - rowsBefore;
+}
+
+// Replaces every hit in the lines from the one that starts at row from.Row
+// (from byte from.Byte of it on) to the one that starts at row to.Row (up to
+// byte to.Byte of it; row -1: the last line, byte -1: the line's end), each
+// part of a line on its own as replace-all treats a line, changing in place
+// only the lines that change. delta: the bytes the text grew by.
+int TEditorSearch::ReplaceInPlace(TLinePlace from, TLinePlace to, bool breakAfterLast, long long& delta) {
+  TEditorScreenStrings& store = e_.List();
+  // Plain text with letter case: a line without the text is passed over
+  // without a copy.
+  const bool quickSkip =
+      !IsRegexp() && MatchCase() && s_.FindString.find_first_of("\r\n") == std::string::npos;
+  std::string joined, part;
+  int count = 0;
+  for (int first = from.Row; first >= 0 && first < store.RowCount();) {
+    const int last = store.LineLastRow(first);
+    std::string_view text = store.RowText(first);
+    if (last > first) {
+      joined.clear();
+      for (int r = first; r <= last; ++r) joined += store.RowText(r);
+      text = joined;
+    }
+    const bool lastLine = to.Row >= 0 && first >= to.Row;
+    const std::size_t a = first == from.Row ? std::min<std::size_t>(from.Byte, text.size()) : 0;
+    const std::size_t b = lastLine && to.Byte >= 0 ? std::clamp<std::size_t>(to.Byte, a, text.size()) : text.size();
+    int added = 0;
+    if (!quickSkip || text.substr(a, b - a).find(s_.FindString) != std::string_view::npos) {
+      part.assign(text.substr(a, b - a));
+      const int n = ReplaceInLine(regexp_, part, s_.FindString, s_.ReplaceString, s_.FindOptions);
+      count += n;
+      if (n > 0 && part != text.substr(a, b - a)) {
+        std::string line(text.substr(0, a));
+        line += part;
+        line += text.substr(b);
+        delta += static_cast<long long>(line.size()) - static_cast<long long>(text.size());
+        added = ChangeLine(first, last, text, line, breakAfterLast);
+      }
+    }
+    if (lastLine) break;
+    first = last + 1 + added;
+  }
+  return count;
+}
+
 int TEditorSearch::ReplaceAllFromCaret() {
   if (e_.ReadOnly() || s_.FindString.empty()) return 0;
   TEditorStrings& lines = e_.Lines();
@@ -135,17 +209,26 @@ int TEditorSearch::ReplaceAllFromCaret() {
       e_.SetSelLength(static_cast<int>(all.size()) - start);
       e_.SetSelText(rest);
     }
-  } else {
-    const int first = e_.RowToLines(e_.Row());
-    std::vector<std::string> text(static_cast<std::size_t>(lines.Count()));
-    for (int i = 0; i < lines.Count(); ++i) text[static_cast<std::size_t>(i)] = lines.Get(i);
-    std::vector<std::string> tail(text.begin() + first, text.end());
-    count = ReplaceLines(tail);
-    if (count > 0) {
-      std::copy(tail.begin(), tail.end(), text.begin() + first);
-      e_.SelectAll();
-      e_.SetSelText(JoinCrLf(text, true));
+    return count;
+  }
+  // Line by line from the caret's line (all of it) to the end, changing in
+  // place only the lines that change, as one undo step.
+  TEditorScreenStrings& store = e_.List();
+  {
+    store.BeginUndoGroup();
+    const ScopeExit endGroup([&store] { store.EndUndoGroup(); });
+    long long delta = 0;
+    count = ReplaceInPlace({store.LineFirstRow(e_.Row()), 0}, {-1, -1}, true, delta);
+    // The joined lines of replace-all end with a line break.
+    const int rows = store.RowCount();
+    if (count > 0 && rows > 0 && store.RowAttributeAt(rows - 1) == raEof) {
+      const int first = store.LineFirstRow(rows - 1);
+      store.ReplaceRows(first, rows - first, store.ExtractRows(first, -1).Text + "\r\n");
     }
+  }
+  if (count > 0) {
+    e_.CleanSelection();
+    e_.SetRowCol(e_.ListCount(), 0);
   }
   return count;
 }
@@ -184,9 +267,60 @@ int TEditorSearch::ReplaceOneByOne(const std::function<TReplaceAnswer()>& ask) {
   return count;
 }
 
+// The line that byte offset `offset` of the text lies in (its first row) and
+// the byte in it; an offset inside a line break gives the line's end, one
+// past the text the row count.
+TEditorSearch::TLinePlace TEditorSearch::PlaceOfOffset(long long offset) const {
+  const TEditorScreenStrings& store = e_.List();
+  const int rows = store.RowCount();
+  int first = 0;
+  long long inLine = 0;
+  for (int r = 0; r < rows; ++r) {
+    const long long len = static_cast<long long>(store.RowText(r).size());
+    if (offset <= len) return {first, static_cast<int>(inLine + offset)};
+    offset -= len;
+    inLine += len;
+    if (store.RowAttributeAt(r) == raCrlf) {
+      if (offset < 2) return {first, static_cast<int>(inLine)};
+      offset -= 2;
+      first = r + 1;
+      inLine = 0;
+    }
+  }
+  return {rows, 0};
+}
+
 int TEditorSearch::ReplaceInSelection() {
   if (e_.ReadOnly() || !e_.Selected() || s_.FindString.empty()) return 0;
   const int start = e_.SelStart();
+  if (e_.SelMode() == 0 && !(IsRegexp() && IsMultiLineRegexp(s_.FindString))) {
+    // Line by line in place, as one undo step; the new text is selected.
+    const int length = e_.SelLength();
+    const TLinePlace from = PlaceOfOffset(start);
+    TLinePlace to = PlaceOfOffset(static_cast<long long>(start) + length);
+    TEditorScreenStrings& store = e_.List();
+    if (to.Row >= store.RowCount()) {
+      to = {store.LineFirstRow(store.RowCount() - 1), -1};
+    } else if (to.Byte == 0 && to.Row > from.Row) {
+      // The selection ends with a line break: the line after it is not in it.
+      to = {store.LineFirstRow(to.Row - 1), -1};
+    }
+    int count = 0;
+    long long delta = 0;
+    {
+      TEditorStrings& lines = e_.Lines();
+      lines.BeginUpdate();
+      const ScopeExit endUpdate([&lines] { lines.EndUpdate(); });
+      store.BeginUndoGroup();
+      const ScopeExit endGroup([&store] { store.EndUndoGroup(); });
+      count = ReplaceInPlace(from, to, false, delta);
+    }
+    if (count == 0) return 0;
+    e_.CleanSelection();
+    e_.SetSelStart(start);
+    e_.SetSelLength(static_cast<int>(length + delta));
+    return count;
+  }
   std::string text = e_.SelText();
   int count = 0;
   if (IsRegexp() && IsMultiLineRegexp(s_.FindString)) {

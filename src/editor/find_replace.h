@@ -61,6 +61,14 @@ class TEditorSearch {
   void ShowHit(int line, const TextHit& hit, bool caretToStart);
   int ReplaceCurrentHit();
   int ReplaceLines(std::vector<std::string>& lines);
+  // A place in the text: the first row of a logical line and a byte in it.
+  struct TLinePlace {
+    int Row = 0;
+    int Byte = 0;
+  };
+  int ReplaceInPlace(TLinePlace from, TLinePlace to, bool breakAfterLast, long long& delta);
+  int ChangeLine(int first, int last, std::string_view old, const std::string& now, bool breakAfterLast);
+  TLinePlace PlaceOfOffset(long long offset) const;
 
   TEditor& e_;
   TFindState& s_;

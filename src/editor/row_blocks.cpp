@@ -54,6 +54,7 @@ struct TRowBlocks::Block {
   Side<AttrPair> attrs;             // full attributes
   Side<std::int32_t> tags;          // null: every Tag is 0
   Side<std::string> data;           // null: every DataStr empty
+  mutable int crlf = 0;             // raCrlf rows; -1 while not counted
 
   int Rows() const { return static_cast<int>(ends.size()); }
   std::uint32_t Start(int i) const { return i == 0 ? 0 : ends[i - 1]; }
@@ -62,13 +63,42 @@ struct TRowBlocks::Block {
   }
   std::uint32_t Attr(int i) const { return attrs ? (*attrs)[i].attr : kinds[i]; }
   std::uint32_t Attr2(int i) const { return attrs ? (*attrs)[i].attr2 : 0u; }
-  void SetAttrs(int i, std::uint32_t attr, std::uint32_t attr2) {
+  static bool IsCrlf(std::uint32_t attr) { return (attr & 3u) == 0u; }
+  // Returns true when the row's RowAttribute changed between raCrlf and
+  // anything else (the line count of the block changed).
+  bool SetAttrs(int i, std::uint32_t attr, std::uint32_t attr2) {
+    const bool was = IsCrlf(Attr(i));
     if (!attrs && FitsCompact(attr, attr2)) {
       kinds[i] = static_cast<std::uint8_t>(attr);
-      return;
+    } else {
+      Expand();
+      (*attrs)[i] = {attr, attr2};
     }
-    Expand();
-    (*attrs)[i] = {attr, attr2};
+    const bool is = IsCrlf(attr);
+    if (was == is) return false;
+    if (crlf >= 0) crlf += is ? 1 : -1;
+    return true;
+  }
+  // raCrlf rows among rows [from, to).
+  int CountCrlf(int from, int to) const {
+    int n = 0;
+    if (attrs) {
+      for (int k = from; k < to; ++k) n += IsCrlf((*attrs)[k].attr);
+    } else {
+      for (int k = from; k < to; ++k) n += kinds[k] == 0;
+    }
+    return n;
+  }
+  int Crlf() const {
+    if (crlf < 0) crlf = CountCrlf(0, Rows());
+    return crlf;
+  }
+  // The index of the j-th (1-based) raCrlf row, or -1.
+  int NthCrlf(int j) const {
+    const int n = Rows();
+    for (int k = 0; k < n; ++k)
+      if (IsCrlf(Attr(k)) && --j == 0) return k;
+    return -1;
   }
   void Expand() {
     if (attrs) return;
@@ -86,6 +116,7 @@ struct TRowBlocks::Block {
     attrs.reset();
   }
   void PushAttrs(std::uint32_t attr, std::uint32_t attr2) {
+    if (crlf >= 0 && IsCrlf(attr)) ++crlf;
     if (!attrs && !FitsCompact(attr, attr2)) Expand();
     if (attrs)
       attrs->push_back({attr, attr2});
@@ -141,6 +172,7 @@ struct TRowBlocks::Block {
 
 void TRowBlocks::Block::Erase(int at, int n) {
   if (n <= 0) return;
+  crlf = -1;
   const std::uint32_t from = Start(at);
   const std::uint32_t to = ends[at + n - 1];
   text.erase(from, to - from);
@@ -153,6 +185,7 @@ void TRowBlocks::Block::Erase(int at, int n) {
 }
 
 void TRowBlocks::Block::Insert(int at, std::span<const TheStringItem> items) {
+  crlf = -1;
   std::size_t total = 0;
   bool anyTag = false, anyData = false, anyFull = false;
   for (const auto& it : items) {
@@ -193,6 +226,8 @@ void TRowBlocks::Block::Insert(int at, std::span<const TheStringItem> items) {
 
 std::unique_ptr<TRowBlocks::Block> TRowBlocks::Block::SplitOff(int at) {
   auto tail = std::make_unique<Block>();
+  tail->crlf = -1;
+  crlf = -1;
   const std::uint32_t from = Start(at);
   tail->text.assign(text, from, std::string::npos);
   tail->ends.assign(ends.begin() + at, ends.end());
@@ -213,6 +248,7 @@ void TRowBlocks::Block::Absorb(Block& other) {
   const std::uint32_t base = static_cast<std::uint32_t>(text.size());
   const std::size_t oldRows = ends.size();
   const std::size_t otherRows = other.ends.size();
+  crlf = crlf >= 0 && other.crlf >= 0 ? crlf + other.crlf : -1;
   text += other.text;
   for (std::uint32_t e : other.ends) ends.push_back(e + base);
   if (attrs || other.attrs) {
@@ -301,9 +337,9 @@ void TRowBlocks::SpliceText(int row, std::size_t byte, std::size_t length, std::
 }
 
 void TRowBlocks::SetAttr(int row, std::uint32_t attr) {
-  int i;
-  Block& b = BlockOf(row, i);
-  b.SetAttrs(i, attr, b.Attr2(i));
+  const Where w = Locate(row);
+  Block& b = *blocks_[w.block];
+  if (b.SetAttrs(w.index, attr, b.Attr2(w.index))) LinesChanged(w.block);
   NoteComputed(row, attr);
 }
 
@@ -338,6 +374,14 @@ void TRowBlocks::SetItem(int row, const TheStringItem& item) {
 }
 
 void TRowBlocks::Replace(int row, int oldCount, std::span<const TheStringItem> items) {
+  // Blocks from the one before the row's block on may change (a shrunken
+  // block merges with the one before it).
+  if (!blocks_.empty()) {
+    const std::size_t b = row < count_ ? Locate(row).block : blocks_.size() - 1;
+    LinesChanged(b > 0 ? b - 1 : 0);
+  } else {
+    LinesChanged(0);
+  }
   if (oldCount > 0) EraseRange(row, oldCount);
   if (!items.empty()) InsertRange(row, items);
   const int newCount = static_cast<int>(items.size());
@@ -503,6 +547,7 @@ void TRowBlocks::Append(std::string_view text, std::uint32_t attr, std::uint32_t
     starts_.push_back(count_);
   }
   Block& blk = *blocks_.back();
+  LinesChanged(blocks_.size() - 1);
   blk.text += text;
   blk.ends.push_back(static_cast<std::uint32_t>(blk.text.size()));
   blk.PushAttrs(attr, attr2);
@@ -521,6 +566,9 @@ void TRowBlocks::Clear() {
   lexerLimit_ = 0;
   released_ = 0;
   lastBlock_ = 0;
+  lineStarts_.assign(1, 0);
+  lineStarts_.shrink_to_fit();
+  LinesChanged(0);
 }
 
 void TRowBlocks::ReleaseBefore(int row) {
@@ -545,6 +593,68 @@ void TRowBlocks::ShrinkToFit() {
   }
   blocks_.shrink_to_fit();
   starts_.shrink_to_fit();
+}
+
+void TRowBlocks::LinesChanged(std::size_t b) const {
+  linesValid_ = std::min(linesValid_, b);
+  lastLine_ = 0;
+}
+
+void TRowBlocks::EnsureLineStarts(std::size_t b) const {
+  b = std::min(b, blocks_.size());
+  if (lineStarts_.size() != blocks_.size() + 1) lineStarts_.resize(blocks_.size() + 1);
+  linesValid_ = std::min(linesValid_, blocks_.size());
+  for (std::size_t k = linesValid_; k < b; ++k) lineStarts_[k + 1] = lineStarts_[k] + blocks_[k]->Crlf();
+  linesValid_ = std::max(linesValid_, b);
+}
+
+int TRowBlocks::CrlfBefore(int row) const {
+  if (row <= 0 || blocks_.empty()) return 0;
+  if (row >= count_) {
+    EnsureLineStarts(blocks_.size());
+    return lineStarts_[blocks_.size()];
+  }
+  const Where w = Locate(row);
+  EnsureLineStarts(w.block);
+  return lineStarts_[w.block] + blocks_[w.block]->CountCrlf(0, w.index);
+}
+
+int TRowBlocks::RowAfterCrlf(int k) const {
+  if (k <= 0 || blocks_.empty()) return -1;
+  // Walking the lines one by one: step from the last answer over a few rows.
+  constexpr int kMostSteps = 64;
+  if (lastLine_ > 0) {
+    if (k == lastLine_) return lastLineRow_;
+    if (k == lastLine_ + 1) {
+      for (int r = lastLineRow_; r < count_ && r < lastLineRow_ + kMostSteps; ++r) {
+        if (Block::IsCrlf(Attr(r))) {
+          lastLine_ = k;
+          return lastLineRow_ = r + 1;
+        }
+      }
+    } else if (k == lastLine_ - 1) {
+      // Row lastLineRow_ - 1 ends line lastLine_: find the raCrlf row before.
+      for (int r = lastLineRow_ - 2; r >= 0 && r > lastLineRow_ - 2 - kMostSteps; --r) {
+        if (Block::IsCrlf(Attr(r))) {
+          lastLine_ = k;
+          return lastLineRow_ = r + 1;
+        }
+      }
+    }
+  }
+  // Sums as far as the block that holds the k-th raCrlf row.
+  const std::size_t n = blocks_.size();
+  EnsureLineStarts(linesValid_);
+  while (linesValid_ < n && lineStarts_[linesValid_] < k) EnsureLineStarts(linesValid_ + 1);
+  if (lineStarts_[linesValid_] < k) return -1;
+  const auto begin = lineStarts_.begin();
+  const auto it = std::lower_bound(begin, begin + static_cast<std::ptrdiff_t>(linesValid_) + 1, k);
+  const std::size_t b = static_cast<std::size_t>(it - begin) - 1;
+  const int index = blocks_[b]->NthCrlf(k - lineStarts_[b]);
+  if (index < 0) return -1;  // cannot happen while the sums are right
+  lastLine_ = k;
+  lastLineRow_ = starts_[b] + index + 1;
+  return lastLineRow_;
 }
 
 std::size_t TRowBlocks::MemoryUsage() const {

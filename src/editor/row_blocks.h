@@ -70,6 +70,22 @@ class TRowBlocks {
   // Bytes held by the storage (text, records, side arrays, block table).
   std::size_t MemoryUsage() const;
 
+  // --- Logical lines ---------------------------------------------------------
+  // Rows whose RowAttribute is raCrlf are counted per block, and the sums of
+  // the blocks before each block are kept in a table that is brought up to
+  // date lazily, from the first block a change touched, only as far as a
+  // question needs it. So finding a line costs a binary search over the
+  // blocks and a scan of one block, and a change costs nothing until the next
+  // question; the last answer is remembered, so that walking the lines one by
+  // one costs the rows walked.
+  //
+  // The number of raCrlf rows before `row` (0 <= row <= Count()).
+  int CrlfBefore(int row) const;
+  // The row after the k-th raCrlf row (k >= 1), or -1 when there are fewer.
+  int RowAfterCrlf(int k) const;
+  // The number of raCrlf rows.
+  int CrlfCount() const { return CrlfBefore(count_); }
+
  private:
   struct Block;
   struct Where {
@@ -85,6 +101,11 @@ class TRowBlocks {
   void MergeSmall(std::size_t b);
   void RebuildStarts(std::size_t fromBlock);
   void ShiftStarts(std::size_t fromBlock, int delta);
+  // Block b's rows changed (or blocks from b on were added, removed or
+  // moved): the line sums after it are stale.
+  void LinesChanged(std::size_t b) const;
+  // Brings lineStarts_ up to date for the blocks 0..b.
+  void EnsureLineStarts(std::size_t b) const;
 
   std::vector<std::unique_ptr<Block>> blocks_;
   std::vector<int> starts_;  // first row of each block
@@ -96,6 +117,13 @@ class TRowBlocks {
   int lexerLimit_ = 0;
   std::size_t released_ = 0;  // blocks freed by ReleaseBefore
   mutable std::size_t lastBlock_ = 0;
+  // lineStarts_[b]: raCrlf rows in the blocks before block b; valid for
+  // b <= linesValid_ (entry 0 is always 0).
+  mutable std::vector<int> lineStarts_{0};
+  mutable std::size_t linesValid_ = 0;
+  // The last answer of RowAfterCrlf (k, row); k 0 when there is none.
+  mutable int lastLine_ = 0;
+  mutable int lastLineRow_ = 0;
 };
 
 }  // namespace qv

@@ -122,6 +122,21 @@ int TEditorScreenStrings::LineLastRow(int row) const {
   return row;
 }
 
+int TEditorScreenStrings::CrlfRowsBefore(int row) const { return Rows().CrlfBefore(row); }
+
+int TEditorScreenStrings::FirstRowOfLine(int line) const {
+  const int count = Count();
+  if (line <= 0 || count == 0) return 0;
+  const int row = Rows().RowAfterCrlf(line);
+  return row < 0 ? count - 1 : std::min(row, count - 1);
+}
+
+int TEditorScreenStrings::LogicalLineCount() const {
+  const int count = Count();
+  if (count == 0) return 0;
+  return Rows().CrlfCount() + (RowAttribute(count - 1) != raCrlf ? 1 : 0);
+}
+
 TExtractedRows TEditorScreenStrings::ExtractRows(int row, int count) const {
   TExtractedRows out;
   if (row < 0 || row >= Count()) return out;
@@ -281,7 +296,7 @@ void TEditorScreenStrings::ReplaceRows(int firstRow, int rowCount, std::string_v
   if (record.OldText.size() >= kTrimRecordsFrom) TrimRecord(record, ExtractRows(plan.l0, newCount).Text);
   if (textObserver_) textObserver_->LinesReplaced(plan.l0, newCount);
   const int repaint = UpdateBrackets(plan.l0, true);
-  lastChange_ = {plan.l0, oldCount, newCount, repaint, true};
+  NoteChange({plan.l0, oldCount, newCount, repaint, true});
 }
 
 void TEditorScreenStrings::DeleteWholeLines(int firstRow, int rowCount) {
@@ -295,7 +310,7 @@ void TEditorScreenStrings::DeleteWholeLines(int firstRow, int rowCount) {
   DeleteMergingMarks(firstRow, rowCount, record);
   if (textObserver_) textObserver_->LinesReplaced(firstRow, 0);
   const int repaint = UpdateBrackets(firstRow, true);
-  lastChange_ = {firstRow, rowCount, 0, repaint, true};
+  NoteChange({firstRow, rowCount, 0, repaint, true});
 }
 
 // Deletes rows and ORs their marks into the row that takes their place
@@ -362,6 +377,70 @@ std::vector<TheStringItem> TEditorScreenStrings::ToItems(std::vector<TSplitRow> 
     items[i].Attr = rows[i].Attribute;
   }
   return items;
+}
+
+// --- Undo groups and batches ------------------------------------------------
+
+void TEditorScreenStrings::BeginUndoGroup() {
+  BeginUpdate();
+  if (groupDepth_++ > 0) return;
+  const TCaretPos caret = FocusedCaret();
+  undo_.BeginGroup(caret.Row, caret.Col);
+  BeginBatch();
+}
+
+void TEditorScreenStrings::EndUndoGroup() {
+  if (groupDepth_ == 0) return;
+  if (--groupDepth_ == 0) {
+    EndBatch();
+    undo_.EndGroup();
+  }
+  EndUpdate();
+}
+
+void TEditorScreenStrings::BeginBatch() {
+  if (batchDepth_++ > 0) return;
+  batchLex_ = false;
+  batchLexFrom_ = 0;
+  batchFirst_ = batchEnd_ = batchDelta_ = batchRepaint_ = 0;
+  batchChanged_ = false;
+}
+
+void TEditorScreenStrings::EndBatch() {
+  if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+  int repaint = batchRepaint_;
+  if (batchLex_) {
+    // The states from the first changed row on may all be stale: they are
+    // dropped and lexed again as far as a change is lexed (two screens), the
+    // rest when painted.
+    Rows().ClearLexerFrom(batchLexFrom_);
+    repaint += UpdateBrackets(batchLexFrom_, true);
+  }
+  if (batchChanged_)
+    lastChange_ = {batchFirst_, batchEnd_ - batchFirst_ - batchDelta_, batchEnd_ - batchFirst_, repaint, true};
+}
+
+void TEditorScreenStrings::NoteChange(const TLastChange& change) {
+  if (batchDepth_ == 0) {
+    lastChange_ = change;
+    return;
+  }
+  const int first = change.FirstRow;
+  const int added = change.NewRowCount - change.OldRowCount;
+  if (!batchChanged_) {
+    batchFirst_ = first;
+    batchEnd_ = first + change.NewRowCount;
+  } else {
+    // Rows behind a change move with it; the changed range grows to take
+    // the new change in.
+    if (first < batchEnd_) batchEnd_ += added;
+    batchEnd_ = std::max(batchEnd_, first + change.NewRowCount);
+    batchFirst_ = std::min(batchFirst_, first);
+  }
+  batchDelta_ += added;
+  batchRepaint_ += change.RepaintCount;
+  batchChanged_ = true;
+  lastChange_ = {batchFirst_, batchEnd_ - batchFirst_ - batchDelta_, batchEnd_ - batchFirst_, batchRepaint_, true};
 }
 
 void TEditorScreenStrings::Clear() {

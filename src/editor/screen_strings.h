@@ -133,6 +133,17 @@ class TEditorScreenStrings : public TEditorStringList {
   bool CanReplaceInLine(int row, int byte, int length, std::string_view text) const;
   int LineFirstRow(int row) const;
   int LineLastRow(int row) const;
+  // Logical lines counted through the row store's line index (each costs
+  // about a binary search, also with word wrap on). A line ends at a raCrlf
+  // row; the last row ends the last line whatever its kind.
+  // The number of raCrlf rows before row (0 for row <= 0; all for row >=
+  // the row count): the index of the line that row starts.
+  int CrlfRowsBefore(int row) const;
+  // The first row of line `line`: the row after the line-th raCrlf row,
+  // limited to the last row (0 for line <= 0 or an empty store).
+  int FirstRowOfLine(int line) const;
+  // The number of logical lines.
+  int LogicalLineCount() const;
   // count -1: to the end of the logical line of row.
   TExtractedRows ExtractRows(int row, int count) const;
   // Removes rows and returns the union of their marks.
@@ -161,6 +172,14 @@ class TEditorScreenStrings : public TEditorStringList {
   // caret at (0, 0).
   void Clear();
   const TLastChange& LastChange() const { return lastChange_; }
+  // Changes made between BeginUndoGroup and EndUndoGroup (nestable; the
+  // pair also brackets one update of the store) are one undo step, undone
+  // and redone together. Within the group the lexer cache is not touched:
+  // the outermost end brings it up to date once, from the first row that
+  // changed, and LastChange then covers every change of the group. Used by
+  // bulk edits (replacing every hit) that make many small changes.
+  void BeginUndoGroup();
+  void EndUndoGroup();
   // One observer of text changes (not owned; null for none).
   void SetTextObserver(TTextObserver* observer) { textObserver_ = observer; }
 
@@ -260,12 +279,30 @@ class TEditorScreenStrings : public TEditorStringList {
   void ApplyInLine(const TUndoData& record, TUndoData& inverse);
   void RewrapReaction();
   void AfterRewrap();
+  // A batch of changes (an undo group, or applying one): lexing is put off
+  // to its end and the changes are summed up into one LastChange.
+  void BeginBatch();
+  void EndBatch();
+  // Records a change for the views (summed up inside a batch).
+  void NoteChange(const TLastChange& change);
+  void ApplyGroup(const TUndoData& record, TUndoData& inverse);
   bool OwnerLoading() const;
   int ScreenRows() const;
   std::unique_ptr<TFountainParser> MakeParser() const;
 
   std::vector<TEditorView*> views_;
   TLastChange lastChange_;
+  int groupDepth_ = 0;
+  int batchDepth_ = 0;
+  int batchLexFrom_ = 0;  // the first row whose lexer state a batch put off
+  bool batchLex_ = false;
+  // The rows a batch changed so far: [batchFirst_, batchEnd_) as they are
+  // now, and the rows it added (negative: removed).
+  int batchFirst_ = 0;
+  int batchEnd_ = 0;
+  int batchDelta_ = 0;
+  int batchRepaint_ = 0;
+  bool batchChanged_ = false;
   TTextObserver* textObserver_ = nullptr;
   bool wordWrap_ = false;
   bool changeDisconnected_ = false;

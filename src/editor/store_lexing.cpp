@@ -36,6 +36,12 @@ std::unique_ptr<TFountainParser> TEditorScreenStrings::MakeParser() const {
 int TEditorScreenStrings::UpdateBrackets(int row, bool repaint) {
   const int count = Count();
   if (row < 0 || row >= count) return 0;
+  if (repaint && batchDepth_ > 0) {
+    // A change inside a batch: lexed once at the batch's end.
+    batchLexFrom_ = batchLex_ ? std::min(batchLexFrom_, row) : row;
+    batchLex_ = true;
+    return 0;
+  }
   const std::unique_ptr<TFountainParser> parser = MakeParser();
   const StoreRowList rows(*this);
   // Nearest earlier row with a known state (none at or beyond the limit).

@@ -128,7 +128,7 @@ void TEditorScreenStrings::SpliceLine(int row, int byte, int length, std::string
     // below can change.
     for (TEditorView* v : views_) v->RepaintRow(row);
     const int repaint = 1 + UpdateBrackets(row + 1, true);
-    lastChange_ = {row, 1, 1, repaint, true};
+    NoteChange({row, 1, 1, repaint, true});
     return;
   }
   // The row above can take in what the change frees at the start of its row.
@@ -140,7 +140,7 @@ void TEditorScreenStrings::SpliceLine(int row, int byte, int length, std::string
   if (lines) lines->LinesReplaced(first, lineRows - cut.OldCount + newCount);
   if (splices) splices->LineSpliced(lineOffset, length, text);
   const int repaint = UpdateBrackets(l0, true);
-  lastChange_ = {l0, cut.OldCount, newCount, repaint, true};
+  NoteChange({l0, cut.OldCount, newCount, repaint, true});
 }
 
 // Cuts the rows of a wrapped line again from row l0 on after `length` bytes

@@ -3,6 +3,7 @@
 
 #include "editor/row_blocks.h"
 #include "editor/screen_strings.h"
+#include "textio/scope_guard.h"
 
 namespace qv {
 
@@ -202,7 +203,42 @@ void TEditorScreenStrings::RestoreMarks(int row, const std::vector<TRowMarks>& o
   }
 }
 
+// A group's steps are applied last first; their inverses, in the order they
+// are made, form the inverse group (which, applied the same way, redoes the
+// steps first to last).
+void TEditorScreenStrings::ApplyGroup(const TUndoData& record, TUndoData& inverse) {
+  BeginBatch();
+  const ScopeExit endBatch([this] { EndBatch(); });
+  inverse.GroupSteps.reserve(record.GroupSteps.size());
+  inverse.GroupBytes.reserve(record.GroupBytes.size());
+  // Walking back, each packed step's old bytes end where those of the step
+  // after it began.
+  std::size_t end = record.GroupBytes.size();
+  TUndoData packed;
+  packed.InLine = true;
+  for (int k = record.StepCount() - 1; k >= 0; --k) {
+    const TUndoData::TGroupStep& g = record.GroupSteps[static_cast<std::size_t>(k)];
+    TUndoData back;
+    if (g.InsertedBytes < 0) {
+      ApplyUndo(record.WholeSteps[static_cast<std::size_t>(g.StartRow)], back);
+    } else {
+      end -= g.OldLength;
+      packed.StartRow = g.StartRow;
+      packed.Offset = g.Offset;
+      packed.InsertedBytes = g.InsertedBytes;
+      packed.OldText.assign(record.GroupBytes, end, g.OldLength);
+      ApplyInLine(packed, back);
+    }
+    inverse.AppendStep(std::move(back));
+  }
+  inverse.PackLastStep();
+}
+
 void TEditorScreenStrings::ApplyUndo(const TUndoData& record, TUndoData& inverse) {
+  if (record.IsGroup()) {
+    ApplyGroup(record, inverse);
+    return;
+  }
   if (record.InLine) {
     ApplyInLine(record, inverse);
     return;
@@ -236,38 +272,50 @@ void TEditorScreenStrings::ApplyUndo(const TUndoData& record, TUndoData& inverse
   if (m > 0 && inverse.OldText.size() >= kTrimRecordsFrom)
     TrimRecord(inverse, ExtractRows(std::min(record.StartRow, Count()), m).Text);
   const int repaint = UpdateBrackets(record.StartRow, true);
-  lastChange_ = {record.StartRow, n, m, repaint, true};
+  NoteChange({record.StartRow, n, m, repaint, true});
 }
 
 std::optional<TCaretPos> TEditorScreenStrings::Undo() {
   if (!undo_.CanUndo()) return std::nullopt;
   BeginUpdate();
-  const TUndoData record = undo_.UndoList().back();
+  const ScopeExit endUpdate([this] { EndUpdate(); });
+  // Taken off the list while it is applied (a group may be large); put back
+  // when applying fails.
+  TUndoData record = std::move(undo_.UndoList().back());
+  undo_.UndoList().pop_back();
   TUndoData inverse;
-  ApplyUndo(record, inverse);
+  try {
+    ApplyUndo(record, inverse);
+  } catch (...) {
+    undo_.UndoList().push_back(std::move(record));
+    throw;
+  }
   const TCaretPos now = FocusedCaret();
   inverse.Row = now.Row;
   inverse.Col = now.Col;
   undo_.RedoList().push_back(std::move(inverse));
-  undo_.UndoList().pop_back();
-  EndUpdate();
   return TCaretPos{record.Row, record.Col};
 }
 
 std::optional<TCaretPos> TEditorScreenStrings::Redo() {
   if (!undo_.CanRedo()) return std::nullopt;
   BeginUpdate();
-  const TUndoData record = undo_.RedoList().back();
+  const ScopeExit endUpdate([this] { EndUpdate(); });
+  TUndoData record = std::move(undo_.RedoList().back());
   undo_.RedoList().pop_back();
   TUndoData inverse;
-  ApplyUndo(record, inverse);
+  try {
+    ApplyUndo(record, inverse);
+  } catch (...) {
+    undo_.RedoList().push_back(std::move(record));
+    throw;
+  }
   undo_.Redoing = true;
   TUndoData& fresh = NewUndoRecord();
   undo_.Redoing = false;
   inverse.Row = fresh.Row;
   inverse.Col = fresh.Col;
   fresh = std::move(inverse);
-  EndUpdate();
   return TCaretPos{record.Row, record.Col};
 }
 

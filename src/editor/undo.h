@@ -44,6 +44,32 @@ struct TUndoData {
   // the first Offset bytes of the rows, and InsertedBytes the length of what
   // the new rows hold in its place (the rest is read back from the rows).
   bool Trimmed = false;
+  // A group: the changes made between TEditorUndoObj::BeginGroup and
+  // EndGroup, undone and redone together as one step (the other fields but
+  // Row and Col are not used). A group of many small changes inside lines
+  // (every hit of a replace-all) keeps each of them in a few integers, its
+  // old bytes in one shared string: GroupSteps lists the steps in the order
+  // they were made, WholeSteps holds the steps of other kinds.
+  struct TGroupStep {
+    std::int32_t StartRow = 0;       // a change inside a line: as in TUndoData,
+    std::int32_t Offset = 0;         // its OldLength old bytes following those
+    std::int32_t InsertedBytes = 0;  // of the steps before in GroupBytes;
+    std::uint32_t OldLength = 0;     // InsertedBytes -1: WholeSteps[StartRow]
+    friend bool operator==(const TGroupStep&, const TGroupStep&) = default;
+  };
+  std::vector<TGroupStep> GroupSteps;
+  std::vector<TUndoData> WholeSteps;
+  std::string GroupBytes;
+  bool IsGroup() const { return !GroupSteps.empty(); }
+  int StepCount() const { return static_cast<int>(GroupSteps.size()); }
+  // Appends a step to the group; the last step appended stays whole until
+  // the next is appended or PackLastStep is called, so that it can still be
+  // filled in through LastStep.
+  TUndoData& AppendStep(TUndoData step);
+  TUndoData& LastStep() { return WholeSteps.back(); }
+  void PackLastStep();
+  // The group's step `index` (0-based, in the order made) as a record.
+  TUndoData Step(int index) const;
   friend bool operator==(const TUndoData&, const TUndoData&) = default;
 };
 
@@ -58,8 +84,16 @@ class TEditorUndoObj {
   void SetMax(int value);
 
   // Appends a fresh record with the given caret; drops the oldest beyond Max;
-  // empties RedoList unless Redoing. Returns the record to fill in.
+  // empties RedoList unless Redoing. Returns the record to fill in. Inside a
+  // group the record becomes the group's next step instead (the group itself
+  // is appended with the first of them, so that a group in which nothing
+  // changed leaves the lists as they were); the reference is valid until the
+  // next record is made.
   TUndoData& NewRecord(int caretRow, int caretCol);
+  // Nestable; the outermost pair makes one group record whose caret is the
+  // one given to the outermost BeginGroup.
+  void BeginGroup(int caretRow, int caretCol);
+  void EndGroup();
 
   bool CanUndo() const { return !undoList_.empty(); }
   bool CanRedo() const { return !redoList_.empty(); }
@@ -73,7 +107,13 @@ class TEditorUndoObj {
   bool Redoing = false;
 
  private:
+  TUndoData& AppendRecord(int caretRow, int caretCol);
+
   int max_ = kMinMax;
+  int groupDepth_ = 0;
+  bool groupOpen_ = false;  // the group record is the last of UndoList
+  int groupRow_ = 0;
+  int groupCol_ = 0;
   TUndoDataList undoList_;
   TUndoDataList redoList_;
 };

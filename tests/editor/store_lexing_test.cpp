@@ -227,3 +227,75 @@ TEST(StoreLexing, LexingAheadInSlicesStoresWhatAFullRelexComputes) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+// Groups of changes put lexing off to their end; afterwards every stored
+// state must still equal a full re-lex, the change reported to the views
+// must cover every changed row, and undo and redo of a group must give the
+// text back as it was before and after it.
+class StoreGroupProperty : public ::testing::TestWithParam<bool> {};
+
+TEST_P(StoreGroupProperty, GroupsLexOnceReportEveryRowAndUndoWhole) {
+  LexFixture f;
+  f.view.screenHeight = 60;
+  f.store->WrapOption().SetWrapByte(20);
+  f.store->SetWordWrap(GetParam());
+  std::mt19937 rng(GetParam() ? 11 : 5);
+  auto rnd = [&](int n) { return n <= 0 ? 0 : static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const char* pieces[] = {"/*", "*/", "{", "}", "x", " ", "word", "abcdefghij", "\x88\x9f"};
+  auto randomText = [&](int parts, bool breaks) {
+    std::string t;
+    for (int i = 0; i < parts; ++i) t += breaks && rnd(4) == 0 ? "\r\n" : pieces[rnd(9)];
+    return t;
+  };
+  f.store->LoadText(randomText(600, true));
+  for (int step = 0; step < 300; ++step) {
+    const std::vector<std::string> before = f.Rows();
+    f.view.changes.clear();
+    f.store->ClearUndo();  // so that a group in which nothing changed leaves nothing to undo
+    f.store->BeginUndoGroup();
+    for (int k = rnd(5); k >= 0; --k) {
+      const int n = f.store->RowCount();
+      const int row = rnd(n);
+      if (rnd(3) == 0) {
+        f.store->ReplaceRows(row, rnd(std::min(2, n - row) + 1), randomText(rnd(4), true));
+      } else {
+        const int len = static_cast<int>(f.store->RowText(row).size());
+        const int byte = rnd(len + 1);
+        f.store->ReplaceInLine(row, byte, rnd(std::min(len - byte, 6) + 1), randomText(rnd(3), false));
+      }
+    }
+    f.store->EndUndoGroup();
+    const std::vector<std::string> after = f.Rows();
+    CheckAgainstFullRelex(*f.store, f.fountain);
+    if (before != after) {
+      // Rows outside the reported change are the old rows outside it.
+      ASSERT_EQ(f.view.changes.size(), 1u) << "step " << step;
+      const TLastChange c = f.view.changes.back();
+      ASSERT_EQ(static_cast<int>(after.size()) - c.NewRowCount,
+                static_cast<int>(before.size()) - c.OldRowCount);
+      for (int r = 0; r < c.FirstRow; ++r) ASSERT_EQ(after[r], before[r]) << "step " << step;
+      for (int r = 0; r < static_cast<int>(after.size()) - c.FirstRow - c.NewRowCount; ++r)
+        ASSERT_EQ(after[after.size() - 1 - r], before[before.size() - 1 - r]) << "step " << step;
+    }
+    if (rnd(3) == 0 && f.store->CanUndo()) {
+      ASSERT_EQ(f.store->UndoObj().UndoList().size(), 1u);
+      f.store->Undo();
+      ASSERT_EQ(f.Rows(), before) << "step " << step;
+      CheckAgainstFullRelex(*f.store, f.fountain);
+      f.store->Redo();
+      ASSERT_EQ(f.Rows(), after) << "step " << step;
+      CheckAgainstFullRelex(*f.store, f.fountain);
+    }
+    if (::testing::Test::HasFailure()) FAIL() << "step " << step;
+    if (f.store->RowCount() < 20) f.store->ReplaceRows(f.store->RowCount(), 0, randomText(100, true));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, StoreGroupProperty, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Wrapped" : "Unwrapped"; });
+
+}  // namespace
+}  // namespace qv

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/row_attributes.h"
+#include "editor/row_blocks.h"
 #include "editor/string_list.h"
 
 namespace qv {
@@ -119,9 +120,37 @@ TEST(StringList, PackedFieldsSitInTheirBits) {
 
 // Random edits on the list and on a vector; every field must agree. Sizes
 // are chosen so that blocks split, merge and empty out.
+// The storage with its line index (raCrlf rows counted per block) in reach.
+class IndexedList : public TheStringList {
+ public:
+  using TheStringList::Rows;
+};
+
+// The line index answers as a count over the model's rows does.
+void CheckLineIndex(const IndexedList& list, const std::vector<TheStringItem>& model, std::mt19937& rng) {
+  std::vector<int> before(model.size() + 1, 0), after;  // raCrlf rows before each row; row after each
+  for (std::size_t r = 0; r < model.size(); ++r) {
+    const bool crlf = (model[r].Attr & 3u) == 0;
+    before[r + 1] = before[r] + (crlf ? 1 : 0);
+    if (crlf) after.push_back(static_cast<int>(r) + 1);
+  }
+  const TRowBlocks& rows = list.Rows();
+  ASSERT_EQ(rows.CrlfCount(), before.back());
+  for (int k = 1; k <= static_cast<int>(after.size()); ++k) ASSERT_EQ(rows.RowAfterCrlf(k), after[k - 1]) << k;
+  ASSERT_EQ(rows.RowAfterCrlf(static_cast<int>(after.size()) + 1), -1);
+  for (int i = 0; i < 200; ++i) {
+    const int r = static_cast<int>(rng() % (model.size() + 1));
+    ASSERT_EQ(rows.CrlfBefore(r), before[r]) << "row " << r;
+    if (!after.empty()) {
+      const int k = 1 + static_cast<int>(rng() % after.size());
+      ASSERT_EQ(rows.RowAfterCrlf(k), after[k - 1]) << k;
+    }
+  }
+}
+
 TEST(StringList, BlockStorageMatchesAPlainModel) {
   std::mt19937 rng(12345);
-  TheStringList list;
+  IndexedList list;
   std::vector<TheStringItem> model;
   auto rnd = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   bool fullWords = false;  // per step: rows with lexer words and marks, or plain rows
@@ -173,6 +202,9 @@ TEST(StringList, BlockStorageMatchesAPlainModel) {
     ASSERT_EQ(list.Count(), static_cast<int>(model.size())) << "step " << step;
     if (step % 50 == 0 || step > 3990) {
       for (int i = 0; i < list.Count(); ++i) ASSERT_EQ(list.Item(i), model[i]) << "step " << step << " row " << i;
+    }
+    if (step % 10 == 0 || step > 3990) {
+      ASSERT_NO_FATAL_FAILURE(CheckLineIndex(list, model, rng)) << "step " << step;
     }
   }
 }
