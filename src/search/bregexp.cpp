@@ -74,6 +74,12 @@ int TBRegExp::MatchAt(std::string_view command, std::string_view text, std::size
                                      });
 }
 
+TBRegExp::RequiredText TBRegExp::RequiredTextOf(std::string_view command) {
+  const CompiledCommand& c =
+      impl_->CompiledOfKind(command, CommandKind::kMatch, "not a match command (m/.../)");
+  return {c.requiredLiteral, c.ignoreCase};
+}
+
 int TBRegExp::Subst(std::string_view command, std::string& text) {
   const CompiledCommand& c =
       impl_->CompiledOfKind(command, CommandKind::kSubst, "not a substitution command (s/.../.../)");

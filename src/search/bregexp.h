@@ -77,6 +77,17 @@ class TBRegExp {
   // empty text gives no fields. Returns the number of fields.
   int Split(std::string_view command, std::string_view text, int limit);
 
+  // The literal text every match of the match command `command` starts
+  // with, and whether ASCII letters in it compare without case ("i"); empty
+  // when the pattern gives none. A text without it cannot match, so a caller
+  // may skip ahead to its next occurrence before asking Match. Throws like
+  // Match for a bad command.
+  struct RequiredText {
+    std::string literal;
+    bool ignoreCase = false;
+  };
+  RequiredText RequiredTextOf(std::string_view command);
+
   int MatchPos() const;  // 1-based byte position of the whole match
   int MatchLen() const;  // its length in bytes
   int Count() const;     // groups + 1 after a match; fields after a split

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace qv {
 
@@ -27,7 +28,9 @@ enum TFindCondition : unsigned {
 
 struct TFindData {
   std::string name;         // the entry's name, no folder
-  unsigned attributes = 0;  // TFindCondition bits that hold for the entry
+  // TFindCondition bits that hold for the entry; fcReadOnly of a regular
+  // file is only looked up when Conditions names it.
+  unsigned attributes = 0;
 };
 
 // Execute's result when a walk was stopped.
@@ -65,14 +68,23 @@ class TQvFindFile {
   // Ends a running walk; may be called from any thread.
   void Stop() { stop_ = true; }
 
+  struct Entry;  // a listed entry with its identity (inside the walker only)
+
+  // The open folder of the entry being reported, for opening it relative to
+  // the folder (cheaper than by its whole path); -1 outside OnFind.
+  int FolderFd() const { return folderFd_; }
+
   // The path of `name` in `dir` ("/" + "a" gives "/a").
   static std::string JoinPath(const std::string& dir, const std::string& name);
 
  private:
   bool Accepts(const TFindData& entry) const;
+  // Reports the accepted entries of one folder; true when the walk was stopped.
+  bool ReportEntries(const std::string& dir, const std::vector<Entry>& entries, int folderFd);
 
   std::string baseDir_;
   std::atomic<bool> stop_{false};
+  int folderFd_ = -1;
 };
 
 // True when `name` matches the wildcard `mask` ("*.*" takes every name).

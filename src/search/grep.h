@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,7 +27,11 @@ class TQvGrep {
   std::function<void()> OnIdle;
   std::size_t IdleRows = 4096;
 
-  // Returns the number of matching lines.
+  // Returns the number of matching lines. Files up to kWholeFileBytes are
+  // read at once and the pattern's required literal is looked for in the
+  // whole text; only the lines holding it go to the regular expression.
+  // Larger files are read in blocks and matched line by line. Both give the
+  // same lines.
   // With AutoCode the file is read through the text reader (code detected,
   // Shift_JIS when undecided, nobody asked; CR LF, CR and LF end a line, the
   // first NUL ends the text); a file that cannot be opened throws
@@ -35,19 +40,54 @@ class TQvGrep {
   // CR LF, CR and LF end a line, and 0x1A or NUL ends the text.
   // A bad command throws EBRegExpError.
   int Execute(const std::string& fileName);
+  // The same for the file `name` in the open folder `folderFd` (as a walker
+  // reports it); `fileName` is its whole path, for messages and for files
+  // too large to be read at once.
+  int ExecuteAt(int folderFd, const std::string& name, const std::string& fileName);
   // Ends the current file after the line being matched; any thread.
   void Stop() { stop_ = true; }
+
+  static constexpr std::size_t kWholeFileBytes = std::size_t{16} << 20;
 
  private:
   class DetectedLines;
   class PlainLines;
   bool MatchLine(std::string_view line, int lineNum);
-  int ExecuteDetected(const std::string& fileName);
-  int ExecutePlain(const std::string& fileName);
+  int ExecuteDetected(int folderFd, const std::string& name, const std::string& fileName);
+  int ExecutePlain(int folderFd, const std::string& name);
+  int StreamDetected(const std::string& fileName);
+  int StreamPlain(int fd);
+  // Reads the rest of `fd` (of `size` bytes) into buffer_; false on a read error.
+  bool ReadWhole(int fd, std::size_t size, std::string_view& bytes);
+  // Matches the lines of a whole text (CR LF, CR and LF end a line; the
+  // text holds no NUL).
+  void MatchText(std::string_view text);
+  void MatchEveryLine(std::string_view text);
+  void MatchLinesWith(std::string_view text, std::string_view literal, bool ignoreCase);
+  template <class OnLine>
+  void ForLinesHolding(std::string_view text, std::string_view hay, std::string_view needle,
+                       OnLine onLine);
+  void MatchRawLines(int code, std::string_view bytes, std::string_view key);
+
+  // The bytes that any text holding the required literal must contain in
+  // the file's own code, or "" when they cannot be told for that code. For
+  // EUC-JP and ISO-2022-JP this holds only for files written the usual way
+  // (WrittenPlainly in grep.cpp).
+  std::string_view RawKey(int code);
 
   TBRegExp regexp_;
+  struct RawKeys {  // made when a Unicode file is first met
+    std::string literal;
+    bool ignoreCase = false;
+    std::string utf8, utf16le, utf16be, euc, jis;
+  };
+  std::unique_ptr<RawKeys> rawKeys_;
   std::atomic<bool> stop_{false};
   int hits_ = 0;
+  std::unique_ptr<char[]> buffer_;  // the file's bytes (grows, is reused)
+  std::size_t bufferSize_ = 0;
+  std::string converted_;  // its internal text when it is not Shift_JIS
+  std::string folded_;     // lower-cased copy for a search without case
 };
 
 }  // namespace qv

@@ -144,7 +144,8 @@ void TGrepRun::OnFile(const TFindData& entry, const std::string& dir, bool& canc
   }
   ++files_;
   try {
-    grep_.Execute(currentPath_);
+    // Opened relative to the walker's open folder: no walk along the path.
+    grep_.ExecuteAt(walker_.FolderFd(), entry.name, currentPath_);
   } catch (const EBRegExpError& e) {
     error_ = e.what();
     cancel = true;

@@ -141,5 +141,67 @@ TEST(Grep, BadCommandRaisesTheEngineMessage) {
   EXPECT_THROW(grep.Execute(tree.Path("f.txt")), EBRegExpError);
 }
 
+// Lines are looked for through the pattern's required literal, in the file's
+// own bytes where the code allows; every case must report exactly the lines
+// that matching each line would.
+struct LiteralCase {
+  std::string name;
+  std::string bytes;
+  std::string command;
+  std::vector<int> lines;
+};
+
+class RequiredLiteral : public ::testing::TestWithParam<LiteralCase> {};
+
+TEST_P(RequiredLiteral, ReportsTheSameLinesAsMatchingEachLine) {
+  TempTree tree;
+  tree.Write("f.txt", GetParam().bytes);
+  std::vector<int> lines;
+  for (const Hit& h : GrepFile(tree.Path("f.txt"), GetParam().command, true)) lines.push_back(h.line);
+  EXPECT_EQ(lines, GetParam().lines);
+}
+
+const std::string kMany = J("一行目\r\n二行目に表示\r\n三\r\n四\r\n五行目も表示です\r\n");
+
+INSTANTIATE_TEST_SUITE_P(
+    Grep, RequiredLiteral,
+    ::testing::Values(
+        LiteralCase{"sjis_counts_skipped_lines", kMany, J("m/表示/k"), {2, 5}},
+        LiteralCase{"euc_counts_skipped_lines", SjisToEuc(kMany), J("m/表示/k"), {2, 5}},
+        LiteralCase{"jis_counts_skipped_lines", SjisToJisText(kMany), J("m/表示/k"), {2, 5}},
+        LiteralCase{"utf8_counts_skipped_lines", "一行目\n二行目に表示\n三\r四\r\n五行目も表示です\n",
+                    J("m/表示/k"), {2, 5}},
+        LiteralCase{"utf16_counts_skipped_lines", Utf16Le(kMany), J("m/表示/k"), {2, 5}},
+        // Without case: the literal is looked for in a folded copy.
+        LiteralCase{"ignore_case_sjis", J("見出し\r\nabc THE x\r\nthe\r\noxx\r\n"), "m/The/ki", {2, 3}},
+        LiteralCase{"ignore_case_utf8", "見出し\nabc THE x\nthe\noxx\n", "m/The/ki", {2, 3}},
+        LiteralCase{"ignore_case_euc", SjisToEuc(J("見出し\r\nabc THE x\r\nthe\r\noxx\r\n")), "m/The/ki",
+                    {2, 3}},
+        // A mode escape that changes nothing: the file is not written the
+        // usual way, so it is converted whole and still searched.
+        LiteralCase{"jis_redundant_escape", "\x1B(Babc\r\n" + SjisToJisText(J("第一表示する\r\n")),
+                    J("m/表示/k"), {2}},
+        // The kanji 表 ends with the byte of "\": no hit at a trail byte.
+        LiteralCase{"sjis_trail_byte_is_no_hit", J("表\r\nx\\y\r\n"), "m/\\\\/k", {2}},
+        // No literal to look for: every line goes to the expression.
+        LiteralCase{"no_literal", "ab\nb\nc\n", "m/^b|c$/k", {2, 3}}),
+    [](const auto& info) { return info.param.name; });
+
+// Files beyond the size read at once are read in blocks: the same lines.
+TEST(Grep, LargeFileIsReadInBlocksWithTheSameHits) {
+  TempTree tree;
+  std::string text;
+  const std::string filler = J("埋め草の行です abc\r\n");
+  while (text.size() <= TQvGrep::kWholeFileBytes) text += filler;
+  const int lines = static_cast<int>(text.size() / filler.size());
+  text += J("最後に表示\r\n");
+  tree.Write("big.txt", text);
+  for (bool autoCode : {true, false}) {
+    const std::vector<Hit> hits = GrepFile(tree.Path("big.txt"), J("m/表示/k"), autoCode);
+    ASSERT_EQ(hits.size(), 1u) << autoCode;
+    EXPECT_EQ(hits[0].line, lines + 1) << autoCode;
+  }
+}
+
 }  // namespace
 }  // namespace qv
