@@ -1,6 +1,8 @@
 #!/bin/sh
 # Runs the benchmark programs with krs, duk and mujs side by side and
-# prints time, peak memory and krs's ratio to the faster peer.
+# prints CPU time (user + system, the best of RUNS runs, default 3: other
+# work on the machine inflates wall-clock times), peak memory and krs's
+# ratio to the faster peer.
 #   bench/script/compare.sh [path/to/krs]
 # Installs duktape and mujs (Debian packages) when they are missing.
 set -eu
@@ -15,15 +17,24 @@ for tool in duk mujs; do
 done
 tmp=$(mktemp)
 trap 'rm -f "$tmp"' EXIT
-measure() {  # prints "seconds kilobytes", or "- -" after the timeout (TIMEOUT seconds, default 120)
-  if /usr/bin/time -o "$tmp" -f "%e %M" timeout "${TIMEOUT:-120}" "$@" >/dev/null 2>&1; then
-    tail -n 1 "$tmp"
-  else
-    echo "- -"
-  fi
+measure() {  # prints "seconds kilobytes" (best of RUNS), or "- -" after the timeout (TIMEOUT seconds, default 120)
+  best="- -"
+  run=0
+  while [ $run -lt "${RUNS:-3}" ]; do
+    run=$((run + 1))
+    if /usr/bin/time -o "$tmp" -f "%U %S %M" timeout "${TIMEOUT:-120}" "$@" >/dev/null 2>&1; then
+      best=$(tail -n 1 "$tmp" | awk -v best="$best" '{
+        t = $1 + $2; split(best, b, " ")
+        if (b[1] == "-" || t < b[1] + 0) printf "%.2f %d\n", t, $3; else print best }')
+    else
+      echo "- -"
+      return
+    fi
+  done
+  echo "$best"
 }
 printf "%-9s %16s %16s %16s %8s %8s\n" program "krs s/MB" "duk s/MB" "mujs s/MB" "t-ratio" "m-ratio"
-for p in fib calls closures loop sort strings objects concat empty; do
+for p in fib calls methods closures closures2 loop sort strings objects concat empty; do
   f=$here/programs/$p.js
   set -- $(measure "$krs" "$f"); kt=$1; km=$2
   set -- $(measure duk "$f"); dt=$1; dm=$2

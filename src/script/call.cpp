@@ -256,9 +256,16 @@ void TJEngine::RunScriptBody(IJFunction* f, const CFunc* cf, const TJValueList& 
   }
   const TJValueList& actual = argsArray.isObject() && argsArray.object()->Items() ? *argsArray.object()->Items() : list;
   const int given = actual.count();
-  for (size_t i = 0; i < cf->params.size(); ++i) {
-    const int at = static_cast<int>(i);
-    activation.DefineLocal(cf->params[i], at < given ? actual[at] : TJValue());
+  if (cf->distinctParams && !f->hasCaptured()) {
+    for (size_t i = 0; i < cf->params.size(); ++i) {
+      const int at = static_cast<int>(i);
+      activation.DefineNew(cf->params[i], at < given ? actual[at] : TJValue());
+    }
+  } else {
+    for (size_t i = 0; i < cf->params.size(); ++i) {
+      const int at = static_cast<int>(i);
+      activation.DefineLocal(cf->params[i], at < given ? actual[at] : TJValue());
+    }
   }
   TJLocalSymbolTable* savedScope = scope_;
   const int savedLine = currentLine_;

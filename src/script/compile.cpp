@@ -126,6 +126,12 @@ CFunc* TJCompiled::Function(const TJStatement* decl) {
   if (decl->Expression) f.name = TJIntern(decl->Expression->Name);
   for (const TJStatement* p = decl->Sub1; p; p = p->Next)
     if (p->Expression) f.params.push_back(TJIntern(p->Expression->Name));
+  for (size_t i = 0; i < f.params.size(); ++i) {
+    if (f.params[i] == ArgumentsName() ||
+        std::find(f.params.begin(), f.params.begin() + static_cast<std::ptrdiff_t>(i), f.params[i]) !=
+            f.params.begin() + static_cast<std::ptrdiff_t>(i))
+      f.distinctParams = false;
+  }
   funcStack_.push_back(&f);
   f.body = List(decl->Sub2);
   funcStack_.pop_back();

@@ -56,6 +56,9 @@ struct CFunc {
   const TJStatement* decl = nullptr;
   const TJStatement* enclosing = nullptr;
   bool usesArguments = false;  // mentions `arguments` or `eval`
+  // No two parameters share a name and none is `arguments`: a new call's
+  // variables can take them in order without looking for earlier ones.
+  bool distinctParams = true;
 };
 
 // Owns every compiled node of one program (and of Evaluate-code snippets).

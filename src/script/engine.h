@@ -211,27 +211,29 @@ class TJEngine {
   std::string scriptFileName_;
   std::string lastError_;
   std::vector<std::string> evalSources_;
-  // Spare argument vectors: a call borrows one instead of allocating.
-  std::vector<std::vector<TJValue>> argPool_;
+  // Argument lists of the calls in progress, one per nesting level and kept
+  // with their capacity: a call borrows the next one instead of allocating.
+  // (Each list lives on its own, so growing this vector moves none in use.)
+  std::vector<std::unique_ptr<TJValueList>> argLists_;
+  size_t argDepth_ = 0;
+  TJValueList& BorrowArgs() {
+    if (argDepth_ == argLists_.size()) argLists_.push_back(std::make_unique<TJValueList>());
+    return *argLists_[argDepth_++];
+  }
   friend class TJArgsLease;
 };
 
-// An argument list borrowed from the engine's pool for one call.
+// An argument list borrowed from the engine for one call.
 class TJArgsLease {
  public:
-  explicit TJArgsLease(TJEngine& engine) : engine_(engine) {
-    if (!engine.argPool_.empty()) {
-      list.items() = std::move(engine.argPool_.back());
-      engine.argPool_.pop_back();
-    }
-  }
+  explicit TJArgsLease(TJEngine& engine) : list(engine.BorrowArgs()), engine_(engine) {}
   ~TJArgsLease() {
-    list.items().clear();
-    if (engine_.argPool_.size() < 64) engine_.argPool_.push_back(std::move(list.items()));
+    list.clear();
+    --engine_.argDepth_;
   }
   TJArgsLease(const TJArgsLease&) = delete;
   TJArgsLease& operator=(const TJArgsLease&) = delete;
-  TJValueList list;
+  TJValueList& list;
 
  private:
   TJEngine& engine_;

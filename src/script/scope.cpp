@@ -19,13 +19,29 @@ TJValue* TJVarMap::find(TJName name) {
       if (small_[i].first == name) return &small_[i].second;
     return nullptr;
   }
-  if (index_) {
-    auto it = index_->find(name);
-    return it == index_->end() ? nullptr : &big_[it->second].second;
+  if (!index_.empty()) {
+    const size_t mask = index_.size() - 1;
+    for (size_t cell = Cell(name, mask);; cell = (cell + 1) & mask) {
+      const uint32_t at = index_[cell];
+      if (at == 0) return nullptr;
+      if (big_[at - 1].first == name) return &big_[at - 1].second;
+    }
   }
   for (auto& v : big_)
     if (v.first == name) return &v.second;
   return nullptr;
+}
+
+void TJVarMap::IndexInsert(TJName name, uint32_t position) {
+  const size_t mask = index_.size() - 1;
+  size_t cell = Cell(name, mask);
+  while (index_[cell] != 0) cell = (cell + 1) & mask;
+  index_[cell] = position + 1;
+}
+
+void TJVarMap::Rehash(size_t cells) {
+  index_.assign(cells, 0);
+  for (size_t i = 0; i < big_.size(); ++i) IndexInsert(big_[i].first, static_cast<uint32_t>(i));
 }
 
 void TJVarMap::set(TJName name, TJValue value) {
@@ -43,16 +59,19 @@ void TJVarMap::set(TJName name, TJValue value) {
     count_ = 0;
   }
   big_.emplace_back(name, std::move(value));
-  if (index_) {
-    (*index_)[name] = big_.size() - 1;
+  if (!index_.empty()) {
+    if (big_.size() * 2 > index_.size()) {
+      Rehash(index_.size() * 2);
+    } else {
+      IndexInsert(name, static_cast<uint32_t>(big_.size() - 1));
+    }
   } else if (big_.size() > kVarIndexThreshold) {
-    index_ = std::make_unique<std::unordered_map<TJName, size_t>>();
-    for (size_t i = 0; i < big_.size(); ++i) (*index_)[big_[i].first] = i;
+    Rehash(64);
   }
 }
 
 void TJVarMap::clear() {
-  if (big_.empty() && !index_) {
+  if (big_.empty() && index_.empty()) {
     ClearInline();
     return;
   }
@@ -65,7 +84,7 @@ void TJVarMap::clear() {
     small_[i].first = nullptr;
   }
   count_ = 0;
-  index_.reset();
+  index_.clear();
 }
 
 void TJVarMap::ClearInline() {

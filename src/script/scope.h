@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +24,16 @@ class TJVarMap {
   using Entry = std::pair<TJName, TJValue>;
   TJValue* find(TJName name);
   void set(TJName name, TJValue value);
+  // set for a name known not to be in the table yet.
+  void add(TJName name, TJValue value) {
+    if (big_.empty() && count_ < kInline) {
+      small_[count_].first = name;
+      small_[count_].second = std::move(value);
+      ++count_;
+    } else {
+      set(name, std::move(value));
+    }
+  }
   void clear();
   int size() const { return big_.empty() ? count_ : static_cast<int>(big_.size()); }
   template <class F>
@@ -37,11 +48,20 @@ class TJVarMap {
  private:
   void ClearInline();
 
+  // Open-addressed index of big_ (entry position + 1, 0 for a free cell),
+  // a power of two in size and at most half full: names are interned
+  // pointers, so a lookup is one multiply, a mask and a compare or two.
+  void IndexInsert(TJName name, uint32_t position);
+  void Rehash(size_t cells);
+  static size_t Cell(TJName name, size_t mask) {
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+  }
+
   static constexpr int kInline = 4;
   Entry small_[kInline];
   int count_ = 0;
   std::vector<Entry> big_;
-  std::unique_ptr<std::unordered_map<TJName, size_t>> index_;
+  std::vector<uint32_t> index_;
 };
 
 // One scope: variables, an optional with-object and a parent.
@@ -74,6 +94,8 @@ class TJLocalSymbolTable {
   void ScopeAssign(TJName name, const TJValue& value);
 
   void DefineLocal(TJName name, TJValue value) { vars_.set(name, std::move(value)); }
+  // DefineLocal of a name this table does not hold yet.
+  void DefineNew(TJName name, TJValue value) { vars_.add(name, std::move(value)); }
   void DefineStatic(TJName name, TJValue value);
   void DefineGlobal(TJName name, TJValue value);
 

@@ -1,6 +1,7 @@
 // Script values: the small record every script computation passes around.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -76,12 +77,13 @@ class TJValue {
     other.counted_ = false;
     other.u_.ptr = nullptr;
   }
-  TJValue& operator=(const TJValue& other) noexcept {
+  // Assignments sit on every path of the evaluator: always inline.
+  [[gnu::always_inline]] TJValue& operator=(const TJValue& other) noexcept {
     if (other.counted_) other.AddRefPayload();
     Replace(other.kind_, other.counted_, other.aux_, other.u_);
     return *this;
   }
-  TJValue& operator=(TJValue&& other) noexcept {
+  [[gnu::always_inline]] TJValue& operator=(TJValue&& other) noexcept {
     if (this != &other) {
       const TJValueType k = other.kind_;
       const bool counted = other.counted_;
@@ -95,9 +97,12 @@ class TJValue {
 
   static TJValue Undefined() { return TJValue(); }
   static TJValue Null() { return Plain(vtNull, nullptr); }
+  // Integers and booleans fill the whole payload word: a value is copied
+  // as whole words, and a copy read right after a partial write would wait
+  // for the store to retire.
   static TJValue Integer(int32_t i) {
     TJValue v = Plain(vtInteger, nullptr);
-    v.u_.i = i;
+    v.u_.bits = static_cast<uint32_t>(i);
     return v;
   }
   // A double; an infinite result becomes vtInfinity and a NaN vtNaN.
@@ -119,12 +124,12 @@ class TJValue {
   }
   static TJValue Bool(bool b) {
     TJValue v = Plain(vtBool, nullptr);
-    v.u_.b = b;
+    v.u_.bits = b ? 1 : 0;
     return v;
   }
   static TJValue Infinity(bool negative) {
     TJValue v = Plain(vtInfinity, nullptr);
-    v.u_.b = negative;
+    v.u_.bits = negative ? 1 : 0;
     return v;
   }
   static TJValue NaN() { return Plain(vtNaN, nullptr); }
@@ -188,6 +193,7 @@ class TJValue {
 
  private:
   union Payload {
+    uint64_t bits;  // the whole word (its low bytes are i and b)
     int32_t i;
     double d;
     bool b;
@@ -199,7 +205,7 @@ class TJValue {
   };
   // Takes the new contents, then releases the old (releasing may destroy
   // objects that refer back to this value's container).
-  void Replace(TJValueType kind, bool counted, uint32_t aux, Payload u) noexcept {
+  [[gnu::always_inline]] void Replace(TJValueType kind, bool counted, uint32_t aux, Payload u) noexcept {
     const TJValueType oldKind = kind_;
     const bool oldCounted = counted_;
     const Payload oldU = u_;
@@ -230,6 +236,10 @@ class TJValue {
   uint32_t aux_;  // string length for vtString / vtRegExp
   Payload u_;
 };
+
+// Integers and booleans are written as the payload's whole word and read
+// back from its low bytes.
+static_assert(std::endian::native == std::endian::little, "payload words are little-endian");
 
 // Arrays of values stay compact: kind, flags and length share one word.
 static_assert(sizeof(TJValue) == 16, "a value is two words");
