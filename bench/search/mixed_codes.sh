@@ -43,22 +43,25 @@ while read -r code expected files bytes; do
   printf '%-8s %6s  %9s  %19s  %5s%s\n' "$code" "$files" "$bytes" "$expected" "$found" "$mark"
 done < "$manifest"
 
-# Best of three: wall and CPU seconds (user + system).
+# Best of three: wall and CPU seconds (user + system) of one run, each
+# measured over REPEAT runs (default 10) in a row, since one run of a part
+# takes about as long as GNU time's 10 ms resolution.
 best() {  # label, command...
   label=$1; shift
+  repeat=${REPEAT:-10}
   result=""
   for _ in 1 2 3; do
     times=$(mktemp)
-    /usr/bin/time -f '%e %U %S' -o "$times" "$@" > /dev/null
-    set -- "$@"
-    line=$(awk '{ printf "%.3f %.3f", $1, $2 + $3 }' "$times")
+    /usr/bin/time -f '%e %U %S' -o "$times" sh -c \
+      'n=$1; shift; while [ "$n" -gt 0 ]; do "$@" > /dev/null; n=$((n - 1)); done' sh "$repeat" "$@"
+    line=$(awk -v n="$repeat" '{ printf "%.4f %.4f", $1 / n, ($2 + $3) / n }' "$times")
     rm -f "$times"
-    if [ -z "$result" ] || [ "$(echo "$line" | cut -d' ' -f1 | tr -d .)" -lt "$(echo "$result" | cut -d' ' -f1 | tr -d .)" ]; then
+    if [ -z "$result" ] || awk -v a="$line" -v b="$result" 'BEGIN { split(a, x, " "); split(b, y, " "); exit !(x[1] < y[1]) }'; then
       result=$line
     fi
   done
   set -- $result
-  printf '%-40s wall %6.3f s  cpu %6.3f s\n' "$label" "$1" "$2"
+  printf '%-40s wall %7.4f s  cpu %7.4f s\n' "$label" "$1" "$2"
 }
 best "qv grep, all seven codes" "$tool" --case "$pattern" "$tree" '*'
 best "qv grep, UTF-8 part alone" "$tool" --case "$pattern" "$tree/utf8" '*'

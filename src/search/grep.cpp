@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "search/find_bytes.h"
 #include "textio/codes.h"
 #include "textio/jis.h"
 #include "textio/cp932.h"
@@ -530,7 +531,7 @@ int TQvGrep::ExecuteDetected(int folderFd, const std::string& name, const std::s
       MatchRawLines(code, bytes, key);
       return hits_;
     }
-    if (memmem(bytes.data(), bytes.size(), key.data(), key.size()) == nullptr) return hits_;
+    if (FindBytes(bytes, key) == std::string_view::npos) return hits_;
   }
   JoinedRows rows(converted_);
   ReadOptions options;
@@ -630,13 +631,13 @@ void TQvGrep::ForLinesHolding(std::string_view text, std::string_view hay, std::
   while (from < n && !stop_) {
     const std::size_t windowEnd = std::min(n, from + kSearchWindow);
     const std::size_t searchEnd = std::min(n, windowEnd + needle.size() - 1);
-    const void* found = memmem(hay.data() + from, searchEnd - from, needle.data(), needle.size());
-    if (!found) {
+    const std::size_t found = FindBytes(hay.substr(from, searchEnd - from), needle);
+    if (found == std::string_view::npos) {
       from = windowEnd;
       if (OnIdle && from < n) OnIdle();
       continue;
     }
-    const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - hay.data());
+    const std::size_t at = from + found;
     const std::size_t start = ends.StartOf(floor, at);
     const std::size_t end = ends.EndFrom(at);
     lineNum += static_cast<int>(ends.CountBetween(counted, start));
