@@ -16,7 +16,8 @@
 #   opening  logs of short lines of 500 MB and of GB gigabytes (default 1;
 #            generated under /tmp when there is room, deleted afterwards):
 #            time and peak memory of TEditor::LoadDetected (editor_file_tool)
-#            and of vim. Files over 512 MB are refused with a message.
+#            and of vim. Files whose text would not fit the editor's 32-bit
+#            offsets or the memory available are refused with a message.
 #   bench/editor/long_line_compare.sh [build-folder] [GB]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -116,7 +117,8 @@ open_log() {
   rm -f "$work/big.log"
 }
 
-# The readers take files up to 512 MB (the editor counts bytes in 32 bits);
-# a bigger one is refused with a message before anything is read.
+# The readers take files up to 2 GB whose text fits the editor's 32-bit
+# offsets and the memory available; others are refused with a message before
+# anything is read.
 open_log 500
 open_log $((gb * 1024))

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
+#include <memory>
+
+#include "text_file.h"
 
 namespace qv::detail {
 
@@ -51,6 +55,48 @@ bool ReadRest(int fd, std::string& out, std::size_t limit) {
     out.append(buf, static_cast<std::size_t>(n));
   }
   return true;
+}
+
+std::uint64_t LineBreakBytes(std::string_view bytes) {
+  std::uint64_t n = 0;
+  for (const char c : bytes) n += (c == '\n') | (c == '\r');
+  return n;
+}
+
+namespace {
+
+// MemAvailable of /proc/meminfo in bytes; 0 when it cannot be read.
+std::uint64_t MemoryAvailable() {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string key;
+  std::uint64_t kb = 0;
+  std::string unit;
+  while (meminfo >> key >> kb >> unit)
+    if (key == "MemAvailable:") return kb * 1024;
+  return 0;
+}
+
+// Below this a file fits whatever its line breaks, and memory is not asked.
+constexpr std::uint64_t kLookFrom = std::uint64_t{64} << 20;
+
+}  // namespace
+
+void CheckFitsEditor(int fd, long long start, std::uint64_t size, std::string_view name) {
+  if (size > kMaxTextFileBytes) throw TextFileError(TooLargeMessage(name));
+  if (size < kLookFrom) return;
+  std::uint64_t breaks = 0;
+  if (!FitsEditor(size, size, 0)) {  // only then can the line breaks matter
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    const auto buf = std::make_unique<char[]>(kChunk);
+    for (std::uint64_t at = 0; at < size;) {
+      const long long n = ReadAt(fd, buf.get(), static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, size - at)),
+                                 start + static_cast<long long>(at));
+      if (n <= 0) break;  // the reading proper reports a read error
+      breaks += LineBreakBytes(std::string_view(buf.get(), static_cast<std::size_t>(n)));
+      at += static_cast<std::uint64_t>(n);
+    }
+  }
+  if (!FitsEditor(size, breaks, MemoryAvailable())) throw TextFileError(TooLargeMessage(name));
 }
 
 }  // namespace qv::detail

@@ -25,4 +25,12 @@ long long ReadAt(int fd, char* buf, std::size_t len, long long offset);
 // bytes.
 bool ReadRest(int fd, std::string& out, std::size_t limit);
 
+// The CR and LF bytes in `bytes`.
+std::uint64_t LineBreakBytes(std::string_view bytes);
+// Throws TextFileError with TooLargeMessage(name) unless the `size` bytes of
+// `fd` from `start` on fit the editor (FitsEditor). Large files only are
+// looked at: their line breaks counted (a fast pass over the file) and the
+// memory available read from /proc/meminfo.
+void CheckFitsEditor(int fd, long long start, std::uint64_t size, std::string_view name);
+
 }  // namespace qv::detail

@@ -126,9 +126,7 @@ PlainReadResult ReadPlainFile(RowSink& sink, const std::string& name) {
   struct stat st;
   const UniqueFd fd = detail::OpenRegularForReading(name, st);
   if (!fd.ok()) throw TextFileError(CannotOpenMessage(name));
-  if (static_cast<std::uint64_t>(st.st_size) > kMaxTextFileBytes) {
-    throw TextFileError(TooLargeMessage(name));
-  }
+  detail::CheckFitsEditor(fd.get(), 0, static_cast<std::uint64_t>(st.st_size), name);
   using Split = detail::RowSplitter;
   CountingSink counter;
   Split count(counter, Split::Nul::kDropped, true);

@@ -27,12 +27,19 @@ std::string CannotOpenMessage(std::string_view name);
 std::string CannotCreateMessage(std::string_view name);
 
 // The largest file any reader takes (the detecting reader, the plain reader
-// and the editor's plain load alike): its text must fit the editor's 32-bit
-// byte offsets with room for a line break after every byte. A larger file is
-// refused before anything is read, with TooLargeMessage
-// ("ファイル %s は大きすぎて開けません").
-inline constexpr std::size_t kMaxTextFileBytes = std::size_t{512} << 20;
+// and the editor's plain load alike): the editor counts bytes in 32 bits.
+// Its text, counted as the editor counts it (CR LF for every line break),
+// must also fit those offsets, and the memory at hand must hold it
+// (FitsEditor); a file that fails either is refused before anything is read,
+// with TooLargeMessage ("ファイル %s は大きすぎて開けません").
+inline constexpr std::size_t kMaxTextFileBytes = std::size_t{0x7FFFFFFF};
 std::string TooLargeMessage(std::string_view name);
+// Whether a file of `bytes` bytes with at most `lineBreakBytes` CR and LF
+// bytes fits: no more than kMaxTextFileBytes, its text with every line break
+// counted as two bytes (a lone CR or LF becomes CR LF) within the editor's
+// 32-bit offsets, and about 1.2 times it within `memoryAvailable` bytes (0:
+// not known, not checked).
+bool FitsEditor(std::uint64_t bytes, std::uint64_t lineBreakBytes, std::uint64_t memoryAvailable);
 
 // The question put when Shift_JIS and EUC-JP cannot be told apart
 // (Yes reads Shift_JIS, No reads EUC-JP).

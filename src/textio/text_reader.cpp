@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -219,14 +220,14 @@ ReadResult ReadFd(RowSink& sink, int fd, const ReadOptions& options, std::string
   const off_t pos = ::lseek(fd, 0, SEEK_CUR);
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && pos >= 0) {
     const std::size_t size = st.st_size > pos ? static_cast<std::size_t>(st.st_size - pos) : 0;
-    if (size > kMaxTextFileBytes) throw TextFileError(TooLargeMessage(name));
+    detail::CheckFitsEditor(fd, pos, size, name);
     ReadResult r = ReadFrom(sink, FileInput(fd, pos, size), options);
     ::lseek(fd, 0, SEEK_END);
     return r;
   }
   std::string all;  // a pipe or the like: it can only be read once
   if (!detail::ReadRest(fd, all, kMaxTextFileBytes + 1)) throw ReadFailed{};
-  if (all.size() > kMaxTextFileBytes) throw TextFileError(TooLargeMessage(name));
+  if (!FitsEditor(all.size(), detail::LineBreakBytes(all), 0)) throw TextFileError(TooLargeMessage(name));
   return ReadFrom(sink, MemoryInput(all), options);
 }
 
@@ -242,6 +243,15 @@ std::string CannotCreateMessage(std::string_view name) {
 
 std::string TooLargeMessage(std::string_view name) {
   return "ファイル " + std::string(name) + " は大きすぎて開けません";
+}
+
+bool FitsEditor(std::uint64_t bytes, std::uint64_t lineBreakBytes, std::uint64_t memoryAvailable) {
+  if (bytes > kMaxTextFileBytes) return false;
+  // Each CR or LF byte grows by at most one byte on the way in (a lone CR
+  // or LF becomes CR LF); nothing else grows.
+  if (bytes + std::min(bytes, lineBreakBytes) > kMaxTextFileBytes) return false;
+  // The row store holds about 1.1 times the text; some room for the rest.
+  return memoryAvailable == 0 || bytes + bytes / 5 <= memoryAvailable;
 }
 
 ReadResult ReadTextBytes(RowSink& sink, std::string_view bytes, const ReadOptions& options) {

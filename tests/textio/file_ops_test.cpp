@@ -72,6 +72,29 @@ TEST(ReadersBound, FileLargerThanTheBoundIsRefused) {
   }
 }
 
+// A file fits when its bytes, with every CR or LF byte grown by one (a lone
+// break becomes CR LF), stay within the 32-bit offsets, and the memory at
+// hand holds about 1.2 times it.
+TEST(ReadersBound, FitsEditorCountsLineBreaksAndMemory) {
+  constexpr std::uint64_t kMax = kMaxTextFileBytes;
+  constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+  struct Case {
+    std::uint64_t bytes, breaks, memory;
+    bool fits;
+  } cases[] = {
+      {kGiB + 40, kGiB / 40, 0, true},       // a 1 GB log of 40-byte lines
+      {kGiB, kGiB, 0, false},                // 1 GB of bare line breaks: 2 GB of text
+      {kMax / 2, kMax / 2, 0, true},         // just fits
+      {kMax / 2 + 1, kMax / 2 + 1, 0, false},
+      {kMax, 0, 0, true},                    // one 2 GB line
+      {kMax + 1, 0, 0, false},
+      {kGiB, 0, 2 * kGiB, true},             // memory enough
+      {kGiB, 0, kGiB, false},                // not enough memory for the rows
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FitsEditor(c.bytes, c.breaks, c.memory), c.fits) << c.bytes << " " << c.breaks << " " << c.memory;
+}
+
 TEST(TrueFileName, AbsoluteNormalisedCaseKept) {
   EXPECT_EQ(TrueFileName("/a/./B/../C.txt"), "/a/C.txt");
   EXPECT_EQ(TrueFileName("/a/b/"), "/a/b");
