@@ -1,6 +1,7 @@
 #include "editor/row_blocks.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qv {
 
@@ -42,13 +43,91 @@ void SideAbsorb(Side<T>& v, Side<T>& other, std::size_t oldRows, std::size_t oth
     v->resize(oldRows + otherRows);
 }
 
+// The bytes of one block's rows. A block holding a row of megabytes keeps
+// room before its bytes as well as after them, and a change in the first
+// half of such a text moves the bytes before the change instead of those
+// after it: typing near the start of a long row moves a few bytes, not the
+// row. Such a text also grows by a small share, not by doubling, so that
+// typing into it keeps memory close to its length.
+class BlockText {
+ public:
+  static constexpr std::size_t kLarge = std::size_t{1} << 20;
+
+  std::size_t size() const { return buf_.size() - head_; }
+  std::size_t capacity() const { return buf_.capacity(); }
+  std::string_view view() const { return std::string_view(buf_).substr(head_); }
+  operator std::string_view() const { return view(); }
+
+  void replace(std::size_t at, std::size_t length, std::string_view s) {
+    const char* data = buf_.data();
+    if (!s.empty() && s.data() >= data && s.data() < data + buf_.size()) {
+      const std::string copy(s);  // a piece of this text itself
+      replace(at, length, copy);
+      return;
+    }
+    const std::size_t n = size();
+    const std::size_t newSize = n - length + s.size();
+    const bool front = n >= kLarge && at < n / 2;
+    if (front && (s.size() <= length || head_ >= s.size() - length)) {
+      char* base = buf_.data() + head_;
+      if (s.size() >= length) {
+        const std::size_t d = s.size() - length;
+        std::memmove(base - d, base, at);
+        head_ -= d;
+      } else {
+        const std::size_t d = length - s.size();
+        std::memmove(base + d, base, at);
+        head_ += d;
+      }
+      if (!s.empty()) std::memcpy(buf_.data() + head_ + at, s.data(), s.size());
+      return;
+    }
+    if (newSize >= kLarge && (front || head_ + newSize > buf_.capacity())) {
+      const std::size_t room = newSize / 32;
+      const std::string_view old = view();
+      std::string grown;
+      grown.reserve(room + newSize + room);
+      grown.append(room, '\0').append(old.substr(0, at)).append(s).append(old.substr(at + length));
+      buf_.swap(grown);
+      head_ = room;
+      return;
+    }
+    buf_.replace(head_ + at, length, s);
+  }
+  void erase(std::size_t at, std::size_t n) { replace(at, n, {}); }
+  void insert(std::size_t at, std::string_view s) { replace(at, 0, s); }
+  void assign(std::string_view s) {
+    buf_.assign(s);
+    head_ = 0;
+  }
+  void resize(std::size_t n) { buf_.resize(head_ + n); }
+  BlockText& operator+=(std::string_view s) {
+    buf_ += s;
+    return *this;
+  }
+  void reserve(std::size_t n) { buf_.reserve(head_ + n); }
+  void shrink_to_fit() {
+    if (head_ > 0) buf_.erase(0, head_);
+    head_ = 0;
+    buf_.shrink_to_fit();
+  }
+  void Free() {
+    std::string().swap(buf_);
+    head_ = 0;
+  }
+
+ private:
+  std::string buf_;
+  std::size_t head_ = 0;  // bytes of room before the text
+};
+
 }  // namespace
 
 // Rows of one block: one text buffer and the end offset of every row in it.
 // The attribute words are kept as one byte per row (the RowAttribute) until a
 // row of the block needs more (lexer state or marks); then as two words.
 struct TRowBlocks::Block {
-  std::string text;
+  BlockText text;
   std::vector<std::uint32_t> ends;
   std::vector<std::uint8_t> kinds;  // compact attributes; empty when attrs is set
   Side<AttrPair> attrs;             // full attributes
@@ -59,7 +138,7 @@ struct TRowBlocks::Block {
   int Rows() const { return static_cast<int>(ends.size()); }
   std::uint32_t Start(int i) const { return i == 0 ? 0 : ends[i - 1]; }
   std::string_view Text(int i) const {
-    return std::string_view(text).substr(Start(i), ends[i] - Start(i));
+    return text.view().substr(Start(i), ends[i] - Start(i));
   }
   std::uint32_t Attr(int i) const { return attrs ? (*attrs)[i].attr : kinds[i]; }
   std::uint32_t Attr2(int i) const { return attrs ? (*attrs)[i].attr2 : 0u; }
@@ -140,21 +219,9 @@ struct TRowBlocks::Block {
     ShiftEnds(i, static_cast<std::int64_t>(s.size()) - oldLen);
   }
   void SpliceText(int i, std::size_t byte, std::size_t length, std::string_view s) {
-    const std::size_t at = Start(i) + byte;
-    const std::size_t size = text.size() - length + s.size();
-    if (size > text.capacity() && size > kLargeText) {
-      // A row of megabytes grows by a small share, not by doubling, so
-      // that typing into it keeps memory close to its length.
-      std::string grown;
-      grown.reserve(size + size / 32);
-      grown.append(text, 0, at).append(s).append(text, at + length, std::string::npos);
-      text.swap(grown);
-    } else {
-      text.replace(at, length, s);
-    }
+    text.replace(Start(i) + byte, length, s);
     ShiftEnds(i, static_cast<std::int64_t>(s.size()) - static_cast<std::int64_t>(length));
   }
-  static constexpr std::size_t kLargeText = 1u << 20;
   void Erase(int at, int n);
   void Insert(int at, std::span<const TheStringItem> items);
   // Moves the rows from `at` on into a new block.
@@ -229,7 +296,7 @@ std::unique_ptr<TRowBlocks::Block> TRowBlocks::Block::SplitOff(int at) {
   tail->crlf = -1;
   crlf = -1;
   const std::uint32_t from = Start(at);
-  tail->text.assign(text, from, std::string::npos);
+  tail->text.assign(text.view().substr(from));
   tail->ends.assign(ends.begin() + at, ends.end());
   tail->ShiftEnds(0, -static_cast<std::int64_t>(from));
   if (!attrs) {
@@ -249,7 +316,7 @@ void TRowBlocks::Block::Absorb(Block& other) {
   const std::size_t oldRows = ends.size();
   const std::size_t otherRows = other.ends.size();
   crlf = crlf >= 0 && other.crlf >= 0 ? crlf + other.crlf : -1;
-  text += other.text;
+  text += other.text.view();
   for (std::uint32_t e : other.ends) ends.push_back(e + base);
   if (attrs || other.attrs) {
     Expand();
@@ -575,7 +642,7 @@ void TRowBlocks::ReleaseBefore(int row) {
   for (std::size_t b = released_; b < blocks_.size(); ++b) {
     if (starts_[b] + blocks_[b]->Rows() > row) break;
     Block& blk = *blocks_[b];
-    std::string().swap(blk.text);
+    blk.text.Free();
     blk.kinds = {};
     blk.attrs.reset();
     blk.tags.reset();

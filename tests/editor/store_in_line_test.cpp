@@ -211,6 +211,21 @@ TEST_P(LongRowUndo, UndoingEveryStepGivesBackEveryEarlierText) {
 INSTANTIATE_TEST_SUITE_P(Store, LongRowUndo, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Wrapped" : "Unwrapped"; });
 
+// A change may bring a piece of the row's own bytes (a view into the
+// store); near the start of a row of megabytes it is still copied whole.
+TEST(StoreInLine, TextTakenFromTheRowItselfIsCopiedIntact) {
+  StoreFixture f;
+  std::string model = LongRow(2 << 20);
+  f.store->LoadText(model);
+  for (int k = 0; k < 3; ++k) {
+    const std::string_view own = f.store->RowText(0).substr(100, 5000);
+    const std::string expected = std::string(own);
+    ASSERT_TRUE(f.store->ReplaceInLine(0, 10, 2, own));
+    model.replace(10, 2, expected);
+    ASSERT_TRUE(f.store->AllText() == model) << k;
+  }
+}
+
 // Row replacements that are not in-line changes (a line break typed or
 // pasted into a row of megabytes, two such rows joined) keep in their undo
 // records only the bytes that differ, and still undo and redo exactly.
