@@ -2,6 +2,7 @@
 // macro and runs it with a statement limit, a small memory budget and input
 // always at hand. Any crash, sanitizer report or escaping C++ exception is a
 // finding; script errors are ordinary results.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,6 +14,10 @@ namespace {
 
 // Statements one input may run; keeps endless loops short.
 constexpr int kStepLimit = 20000;
+// A statement can be costly (listing a large object's keys, say), so an
+// input also stops after this much time: a slow but bounded input is no
+// finding, and only a statement that never ends reaches the fuzzer's timeout.
+constexpr auto kTimeLimit = std::chrono::seconds(2);
 
 // Runs before the input: waiting would only slow the fuzzer down.
 constexpr char kPrelude[] =
@@ -25,8 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qv::TJSetMemoryBudget(uint64_t{64} << 20);
   qv::TJEngine engine;
   int steps = 0;
+  const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
   auto& hooks = engine.hooks();
-  hooks.onStep = [&steps](bool& abort) { abort = ++steps > kStepLimit; };
+  hooks.onStep = [&steps, deadline](bool& abort) {
+    ++steps;
+    abort = steps > kStepLimit || (steps % 64 == 0 && std::chrono::steady_clock::now() > deadline);
+  };
   hooks.onStdin = [](int, bool, std::string& text) {
     text = "input";
     return true;

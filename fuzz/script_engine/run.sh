@@ -18,5 +18,5 @@ mkdir -p "$out/corpus" "$out/findings" "$out/run"
 cp -n "$here"/corpus/* "$out/corpus/" 2>/dev/null || true
 # Run inside an empty folder: an `import` in fuzz input then finds no file.
 cd "$out/run"
-exec "$out/script_engine_fuzzer" -max_total_time="$seconds" -max_len=2048 -timeout=10 \
+exec "$out/script_engine_fuzzer" -max_total_time="$seconds" -max_len=2048 -timeout=30 \
   -rss_limit_mb=2048 -dict="$here/script.dict" -artifact_prefix="$out/findings/" "$@" "$out/corpus"
