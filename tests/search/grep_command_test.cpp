@@ -9,6 +9,7 @@
 
 #include "cp932_literal.h"
 #include "grep_fixture.h"
+#include "textio/text_file.h"
 
 namespace qv {
 namespace {
@@ -151,7 +152,7 @@ TEST(GrepCommand, AFileThatCannotBeReadIsCountedAndTheGrepGoesOn) {
   TGrepRequest request = TreeRequest(tree, "*.c");
   // A sparse file larger than any reader takes.
   tree.Write("huge.c", "");
-  std::filesystem::resize_file(tree.Path("huge.c"), std::uintmax_t{600} << 20);
+  std::filesystem::resize_file(tree.Path("huge.c"), std::uintmax_t{kMaxTextFileBytes} + 1);
   Collected c = RunGrep(request);
   EXPECT_EQ(c.outcome.status, TGrepStatus::gsDone);
   EXPECT_EQ(c.outcome.hits, 2);  // a.c and sub/b.c; the hidden .x.c is left out

@@ -6,6 +6,7 @@
 
 #include "editor/editor_strings.h"
 #include "editor/qv_editor.h"
+#include "textio/text_file.h"
 #include "window_fixture.h"
 
 namespace qv {
@@ -209,7 +210,7 @@ TEST_F(WindowTest, CtrlGStopsARunningGrepAndUnreadableFilesAreCounted) {
   std::filesystem::create_directories(small);
   Write(small + "/a.txt", "needle\n");
   Write(small + "/huge.txt", "");
-  std::filesystem::resize_file(small + "/huge.txt", std::uintmax_t{600} << 20);
+  std::filesystem::resize_file(small + "/huge.txt", std::uintmax_t{kMaxTextFileBytes} + 1);
   prompts_->greps.push_back(Grep("needle", small, "*.txt"));
   Trigger("SearchGrep");
   WaitForGrep(*window_);
