@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor/long_row_lex.h"
 #include "editor/row_blocks.h"
 #include "textio/scope_guard.h"
 
@@ -421,6 +422,7 @@ void TEditorScreenStrings::EndBatch() {
 }
 
 void TEditorScreenStrings::NoteChange(const TLastChange& change) {
+  if (!keepLongRowLex_) longRowLex_.reset();
   if (batchDepth_ == 0) {
     lastChange_ = change;
     return;
@@ -444,6 +446,7 @@ void TEditorScreenStrings::NoteChange(const TLastChange& change) {
 }
 
 void TEditorScreenStrings::Clear() {
+  longRowLex_.reset();
   if (textObserver_) textObserver_->TextReset();
   for (TEditorView* v : views_) v->CancelSelection();
   undo_.Clear();

@@ -157,6 +157,13 @@ class TEditorScreenStrings : public TEditorStringList {
   // beyond are then marked not computed); repaints the rows it stored when
   // repaint is set and returns their number.
   int UpdateBrackets(int row, bool repaint);
+  // UpdateBrackets after `removed` bytes at `byte` of the unwrapped row
+  // `row` became `inserted` bytes. The lexer states inside a row of many
+  // kilobytes are kept at points every few tens of kilobytes (as if the row
+  // were wrapped there), so the row's end state is found by lexing from the
+  // point before the change until a kept state agrees again, not the whole
+  // row; the rows below are lexed only when that end state changed.
+  int UpdateBracketsAfterSplice(int row, std::size_t byte, std::size_t removed, std::size_t inserted);
   // The first row whose lexer state is not known yet (rows before it that
   // were lexed form an unbroken run from row 0, or from the last change).
   int LexFrontier() const;
@@ -304,6 +311,13 @@ class TEditorScreenStrings : public TEditorStringList {
   int batchRepaint_ = 0;
   bool batchChanged_ = false;
   TTextObserver* textObserver_ = nullptr;
+  // The kept lexer states inside one long row (see UpdateBracketsAfterSplice);
+  // dropped by any other change of the text or of the lexer.
+  struct TLongRowLex;
+  std::unique_ptr<TLongRowLex> longRowLex_;
+  bool keepLongRowLex_ = false;
+  // Lexes rows [row, ...) as UpdateBrackets does, `state` being row's start state.
+  int LexRowsFrom(int row, TRowAttributeData state, int window, bool repaint);
   bool wordWrap_ = false;
   bool changeDisconnected_ = false;
   TEditorWrapOption wrapOption_;

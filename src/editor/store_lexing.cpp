@@ -5,6 +5,7 @@
 // computed and are lexed when they are painted.
 #include <algorithm>
 
+#include "editor/long_row_lex.h"
 #include "editor/row_blocks.h"
 #include "editor/screen_strings.h"
 #include "highlight/fountain_parser.h"
@@ -54,8 +55,14 @@ int TEditorScreenStrings::UpdateBrackets(int row, bool repaint) {
     state.PrevRowAttribute = RowAttribute(p);
   }
   const int window = std::min(row + 2 * ScreenRows(), count - 1);
+  return LexRowsFrom(p + 1, state, window, repaint);
+}
+
+int TEditorScreenStrings::LexRowsFrom(int row, TRowAttributeData state, int window, bool repaint) {
+  const std::unique_ptr<TFountainParser> parser = MakeParser();
+  const StoreRowList rows(*this);
   int repainted = 0;
-  for (int r = p + 1; r <= window; ++r) {
+  for (int r = row; r <= window; ++r) {
     if (BracketIndex(r) != kBracketNotComputed && SameLexerState(RowData(r), state))
       return repainted;
     SetRowData(r, state);
@@ -71,6 +78,132 @@ int TEditorScreenStrings::UpdateBrackets(int row, bool repaint) {
     state.PrevRowAttribute = RowAttribute(r);
   }
   Rows().ClearLexerFrom(window + 1);
+  return repainted;
+}
+
+// --- Long rows ----------------------------------------------------------------
+
+namespace {
+
+// Rows from this length on keep lexer states inside them, about every
+// kLongRowPiece bytes.
+constexpr std::size_t kLongRow = std::size_t{64} << 10;
+constexpr std::size_t kLongRowPiece = std::size_t{8} << 10;
+
+// The pieces of a long row as rows of their own, each but the last wrapped
+// into the next: the parser reads them as it reads a wrapped line.
+class PieceRowList : public TParserRowList {
+ public:
+  PieceRowList(std::string_view text, const std::vector<std::uint32_t>& starts, int lastAttribute)
+      : text_(text), starts_(starts), lastAttribute_(lastAttribute) {}
+  int RowCount() const override { return static_cast<int>(starts_.size()); }
+  std::string_view RowText(int k) const override {
+    const std::size_t from = starts_[static_cast<std::size_t>(k)];
+    const std::size_t to = k + 1 < RowCount() ? starts_[static_cast<std::size_t>(k) + 1] : text_.size();
+    return text_.substr(from, to - from);
+  }
+  int RowAttribute(int k) const override { return k + 1 < RowCount() ? kRowWrapped : lastAttribute_; }
+
+ private:
+  std::string_view text_;
+  const std::vector<std::uint32_t>& starts_;
+  int lastAttribute_;
+};
+
+// Piece starts every kLongRowPiece bytes or so, on character boundaries.
+std::vector<std::uint32_t> PieceStarts(std::string_view text) {
+  std::vector<std::uint32_t> starts{0};
+  std::size_t i = 0;
+  std::size_t next = kLongRowPiece;
+  while (i < text.size()) {
+    if (i >= next && text.size() - i >= kLongRowPiece / 2) {
+      starts.push_back(static_cast<std::uint32_t>(i));
+      next = i + kLongRowPiece;
+    }
+    i += IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+  }
+  return starts;
+}
+
+}  // namespace
+
+int TEditorScreenStrings::UpdateBracketsAfterSplice(int row, std::size_t byte, std::size_t removed,
+                                                    std::size_t inserted) {
+  const int count = Count();
+  const std::string_view text = View(row);
+  const void* fountain = Owner() ? static_cast<const void*>(Owner()->ActiveFountain()) : nullptr;
+  if (wordWrap_ || batchDepth_ > 0 || row + 1 >= count || text.size() < kLongRow ||
+      row >= Rows().LexerLimit() || BracketIndex(row) == kBracketNotComputed ||
+      BracketIndex(row + 1) == kBracketNotComputed) {
+    longRowLex_.reset();
+    return UpdateBrackets(row + 1, true);
+  }
+  const std::unique_ptr<TFountainParser> parser = MakeParser();
+  if (!parser->LexesInPieces()) {
+    longRowLex_.reset();
+    return UpdateBrackets(row + 1, true);
+  }
+  TLongRowLex* lex = longRowLex_.get();
+  bool kept = lex && lex->Row == row && lex->Fountain == fountain && !lex->States.empty() &&
+              lex->States[0] == RowData(row) && SameLexerState(lex->End, RowData(row + 1));
+  std::size_t from = 0;  // the piece lexing starts from
+  if (kept) {
+    // The kept points behind the change move with the bytes after it; those
+    // inside the removed bytes go.
+    std::vector<std::uint32_t>& starts = lex->Starts;
+    std::size_t j = 0;
+    while (j + 1 < starts.size() && starts[j + 1] <= byte) ++j;
+    const std::size_t cutEnd = byte + removed;
+    std::size_t keep = j + 1;
+    for (std::size_t k = j + 1; k < starts.size(); ++k) {
+      if (starts[k] < cutEnd) continue;
+      starts[keep] = static_cast<std::uint32_t>(starts[k] - removed + inserted);
+      lex->States[keep] = lex->States[k];
+      ++keep;
+    }
+    starts.resize(keep);
+    lex->States.resize(keep);
+    // A token running into the changed piece from the one before can change
+    // the state at the changed piece's start: lexing starts one piece earlier.
+    from = j > 0 ? j - 1 : 0;
+    // A piece emptied, or grown far beyond its size by typing, is cut anew.
+    const std::size_t end = j + 1 < starts.size() ? starts[j + 1] : text.size();
+    if (end <= starts[j] || end - starts[j] > 4 * kLongRowPiece) kept = false;
+  }
+  if (!kept) {
+    from = 0;
+    longRowLex_ = std::make_unique<TLongRowLex>();
+    lex = longRowLex_.get();
+    lex->Row = row;
+    lex->Fountain = fountain;
+    lex->Starts = PieceStarts(text);
+    lex->States.assign(lex->Starts.size(), TRowAttributeData{});
+    lex->States[0] = RowData(row);
+  }
+  const PieceRowList pieces(text, lex->Starts, RowAttribute(row));
+  const int last = pieces.RowCount() - 1;
+  TRowAttributeData state = lex->States[from];
+  bool same = false;
+  for (int k = static_cast<int>(from);; ++k) {
+    state.RowAttribute = static_cast<std::uint8_t>(pieces.RowAttribute(k));
+    parser->AdvanceRowState(k, pieces, state);
+    state.PrevRowAttribute = static_cast<std::uint8_t>(pieces.RowAttribute(k));
+    if (k == last) break;
+    const std::size_t next = static_cast<std::size_t>(k) + 1;
+    // Past the changed piece, a kept state that agrees again means the rest
+    // of the row lexes as before.
+    if (kept && next > from + 1 && SameLexerState(lex->States[next], state)) {
+      same = true;
+      break;
+    }
+    lex->States[next] = state;
+  }
+  if (same) state = lex->End;
+  lex->End = state;
+  if (SameLexerState(RowData(row + 1), state)) return 0;
+  const int window = std::min(row + 1 + 2 * ScreenRows(), count - 1);
+  const int repainted = LexRowsFrom(row + 1, state, window, true);
+  lex->End = RowData(row + 1);
   return repainted;
 }
 
@@ -104,6 +237,7 @@ int TEditorScreenStrings::LexAhead(int maxRows) {
 }
 
 void TEditorScreenStrings::InitBrackets() {
+  longRowLex_.reset();
   const TEditorView* owner = Owner();
   if (owner && (owner->IsLoading() || owner->IsDestroying())) return;
   Rows().ClearLexerFrom(0);

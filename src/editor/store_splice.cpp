@@ -127,8 +127,11 @@ void TEditorScreenStrings::SpliceLine(int row, int byte, int length, std::string
     // The row's own start state does not depend on its text: only the rows
     // below can change.
     for (TEditorView* v : views_) v->RepaintRow(row);
-    const int repaint = 1 + UpdateBrackets(row + 1, true);
+    const int repaint = 1 + UpdateBracketsAfterSplice(row, static_cast<std::size_t>(byte),
+                                                      static_cast<std::size_t>(length), text.size());
+    keepLongRowLex_ = true;
     NoteChange({row, 1, 1, repaint, true});
+    keepLongRowLex_ = false;
     return;
   }
   // The row above can take in what the change frees at the start of its row.

@@ -78,6 +78,11 @@ class TFountainParser {
   virtual void NewData(std::string_view text, const TRowAttributeData& state);
   // On entry state is the stored state of row; on exit the state of row + 1.
   virtual void AdvanceRowState(int row, const TParserRowList& rows, TRowAttributeData& state);
+  // True when lexing a row as pieces wrapped into one another (AdvanceRowState
+  // over each piece) gives the state the whole row gives, so that a long row
+  // can be re-lexed from a point inside it. Not so for a language whose
+  // tokens depend on the start of the line (here-documents, "=begin").
+  virtual bool LexesInPieces() const { return true; }
   // Scans the next token; returns its kind, ttEnd (0) at the end of the row.
   virtual TTokenKind NextToken();
   // The colour of the current token, or null for the editor's own colour.

@@ -73,6 +73,7 @@ class TRubyFountainParser : public TFountainParser {
   explicit TRubyFountainParser(TRubyFountain* fountain);
   void NewData(std::string_view text, const TRowAttributeData& state) override;
   void AdvanceRowState(int row, const TParserRowList& rows, TRowAttributeData& state) override;
+  bool LexesInPieces() const override { return false; }
   TTokenKind NextToken() override;
   const TFountainColor* TokenToFountainColor() override;
 

@@ -5,6 +5,17 @@
 
 #include <random>
 
+#include "highlight/cpp_fountain.h"
+#include "highlight/delphi_fountain.h"
+#include "highlight/editor_fountain.h"
+#include "highlight/html_fountain.h"
+#include "highlight/java_fountain.h"
+#include "highlight/jscript_fountain.h"
+#include "highlight/perl_fountain.h"
+#include "highlight/plsql_fountain.h"
+#include "highlight/python_fountain.h"
+#include "highlight/ruby_fountain.h"
+#include "highlight/vbscript_fountain.h"
 #include "store_fakes.h"
 
 namespace qv {
@@ -194,6 +205,63 @@ TEST_P(StoreLexingProperty, StoredStatesEqualAFullRelexAfterRandomEdits) {
 
 INSTANTIATE_TEST_SUITE_P(Store, StoreLexingProperty, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Wrapped" : "Unwrapped"; });
+
+// A long unwrapped row with rows below: the row keeps lexer states inside it
+// and a change re-lexes only from the one before it. Random changes inside
+// the row (comment and string openers and closers among them), some undone;
+// after each, every stored state must equal a full re-lex, in each language.
+struct LongRowLexCase {
+  const char* name;
+  std::unique_ptr<TFountain> (*make)();
+};
+
+class LongRowLexingPerLanguage : public ::testing::TestWithParam<LongRowLexCase> {};
+
+TEST_P(LongRowLexingPerLanguage, StatesBelowAChangedLongRowEqualAFullRelex) {
+  const std::unique_ptr<TFountain> fountain = GetParam().make();
+  StoreFixture f;
+  f.view.fountain = fountain.get();
+  f.view.screenHeight = 60;
+  std::mt19937 rng(5);
+  auto rnd = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+  const char* pieces[] = {"/*", "*/", "{", "}", "x", " ", "word ", "\"", "'", "#", "<!--", "-->",
+                          "\x88\x9f", "=begin", "1.5", "<a href=", ">", "\\", "abcdefghij"};
+  constexpr std::size_t kPieces = sizeof pieces / sizeof pieces[0];
+  std::string row;
+  while (row.size() < (600u << 10)) row += pieces[rnd(kPieces)];
+  f.store->LoadText("top /* a\r\n" + row + "\r\nbelow */ x \"s\r\n{ y }\r\n'q'\r\nend");
+  f.store->InitBrackets();
+  for (int step = 0; step < 150; ++step) {
+    const std::size_t length = f.store->RowText(1).size();
+    const std::size_t at = rnd(length + 1);
+    const std::size_t removed = std::min<std::size_t>(rnd(3), length - at);
+    if (rnd(5) == 0 && f.store->CanUndo()) {
+      f.store->Undo();
+    } else {
+      f.store->ReplaceInLine(1, static_cast<int>(at), static_cast<int>(removed), pieces[rnd(kPieces)]);
+    }
+    const int computed = CheckAgainstFullRelex(*f.store, *fountain);
+    ASSERT_GE(computed, 3) << "step " << step;
+    if (::testing::Test::HasFailure()) FAIL() << "step " << step;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, LongRowLexingPerLanguage,
+    ::testing::Values(
+        LongRowLexCase{"comments", [] { return std::unique_ptr<TFountain>(new CommentFountain); }},
+        LongRowLexCase{"cpp", [] { return std::unique_ptr<TFountain>(new TQvBccFountain); }},
+        LongRowLexCase{"perl", [] { return std::unique_ptr<TFountain>(new TPerlFountain); }},
+        LongRowLexCase{"html", [] { return std::unique_ptr<TFountain>(new THTMLFountain); }},
+        LongRowLexCase{"ruby", [] { return std::unique_ptr<TFountain>(new TRubyFountain); }},
+        LongRowLexCase{"delphi", [] { return std::unique_ptr<TFountain>(new TDelphiFountain); }},
+        LongRowLexCase{"text", [] { return std::unique_ptr<TFountain>(new TEditorFountain); }},
+        LongRowLexCase{"java", [] { return std::unique_ptr<TFountain>(new TJavaFountain); }},
+        LongRowLexCase{"jscript", [] { return std::unique_ptr<TFountain>(new TQvJScriptFountain); }},
+        LongRowLexCase{"python", [] { return std::unique_ptr<TFountain>(new TQvPythonFountain); }},
+        LongRowLexCase{"plsql", [] { return std::unique_ptr<TFountain>(new TPLSQLFountain); }},
+        LongRowLexCase{"vbscript", [] { return std::unique_ptr<TFountain>(new TQvVBScriptFountain); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qv
