@@ -147,9 +147,59 @@ void TJEngine::IndexedWrite(const TJValue& target, TJValueList& args, const TJVa
   ThrowCallError();
 }
 
+namespace {
+
+// A counted reference to a function for the length of a call (the variable
+// that named it may be reassigned meanwhile).
+class FunctionHold {
+ public:
+  explicit FunctionHold(IJFunction* f) : f_(f) { f_->AddRef(); }
+  ~FunctionHold() { f_->Release(); }
+  FunctionHold(const FunctionHold&) = delete;
+  FunctionHold& operator=(const FunctionHold&) = delete;
+
+ private:
+  IJFunction* f_;
+};
+
+}  // namespace
+
 TJValue TJEngine::EvalCall(const CExpr* e) {
-  TJValue callee = Eval(e->a);
+  const size_t n = e->args.size();
+  TJValue callee;
+  if (e->a && e->a->kind == ekIdentifier) {
+    // EvalIdentifier, except that a script function in a variable called
+    // with few arguments is not copied: their values go to the call without
+    // an argument list.
+    TJObject* with = nullptr;
+    const TJValue* v = scope_->Resolve(e->a->name, e->a->cache, with);
+    if (v) {
+      if (IJFunction* f = v->function(); f && f->kind() == fkScript && n <= kDirectArgs) {
+        const FunctionHold hold(f);
+        TJValue args[kDirectArgs];
+        for (size_t i = n; i-- > 0;) args[i] = EvalOperand(e->args[i]);
+        TJValue result;
+        CallScriptDirect(f, args, static_cast<int>(n), result, ThisObject());
+        return result;
+      }
+      callee = *v;
+    } else if (with) {
+      with->GetMember(*e->a->name, false, callee, nullptr);
+    } else {
+      ThrowUndefined(e->a->name);
+    }
+  } else {
+    callee = Eval(e->a);
+  }
   if (!callee.isFunction() && !callee.isObject() && !callee.isString()) ThrowCallError();
+  IJFunction* f = callee.function();
+  if (f && f->kind() == fkScript && n <= kDirectArgs) {
+    TJValue args[kDirectArgs];
+    for (size_t i = n; i-- > 0;) args[i] = EvalOperand(e->args[i]);
+    TJValue result;
+    CallScriptDirect(f, args, static_cast<int>(n), result, ThisObject());
+    return result;
+  }
   TJArgsLease lease(*this);
   EvalArgs(e, lease.list);
   return CallOrIndex(callee, lease.list, callee.isFunction() ? ThisObject() : nullptr);
@@ -245,6 +295,59 @@ void TJEngine::CallScriptBound(IJFunction* f, const CFunc* cf, TJValueList& args
   RunScriptBody(f, cf, shifted, TJValue(), result, thisHolder.object());
 }
 
+void TJEngine::CallScriptDirect(IJFunction* f, TJValue* args, int given, TJValue& result, TJObject* self) {
+  const CFunc* cf = static_cast<const CFunc*>(f->engineData());
+  if (!cf) return;
+  if (f->callMode() != cmNormal || cf->usesArguments || !cf->distinctParams) {
+    TJValueList list;
+    list.items().reserve(static_cast<size_t>(given));
+    for (int i = 0; i < given; ++i) list.add(std::move(args[i]));
+    CallScript(f, list, result, self);
+    return;
+  }
+  if (callDepth_ == 0) stackLimit_ = TJStackLimit();  // a call from the host, maybe on another thread
+  if (callDepth_ >= kMaxCallDepth) TJThrowStackOverflow();
+  CheckStack();
+  if (f->owner()) self = f->owner();
+  TJActivation activation(f->scope().get(), self);  // holds self for the call
+  const size_t params = cf->params.size();
+  if (!f->hasCaptured()) {
+    for (size_t i = 0; i < params; ++i) {
+      const int at = static_cast<int>(i);
+      activation.DefineNew(cf->params[i], at < given ? std::move(args[at]) : TJValue());
+    }
+  } else {
+    activation.Seed(*f->captured());
+    for (size_t i = 0; i < params; ++i) {
+      const int at = static_cast<int>(i);
+      activation.DefineLocal(cf->params[i], at < given ? std::move(args[at]) : TJValue());
+    }
+  }
+  RunActivation(activation, cf, result);
+}
+
+void TJEngine::RunActivation(TJActivation& activation, const CFunc* cf, TJValue& result) {
+  TJLocalSymbolTable* savedScope = scope_;
+  const int savedLine = currentLine_;
+  scope_ = &activation;
+  ++callDepth_;
+  Completion c;
+  {
+    const ScopeExit leave([&] {
+      scope_ = savedScope;
+      --callDepth_;
+    });
+    c = ExecList(cf->body, 0);
+  }
+  currentLine_ = savedLine;
+  if (c == kReturn) {
+    result = std::move(returnValue_);
+    returnValue_.clear();
+  } else {
+    result.clear();
+  }
+}
+
 void TJEngine::RunScriptBody(IJFunction* f, const CFunc* cf, const TJValueList& list, TJValue argsArray,
                              TJValue& result, TJObject* self) {
   TJActivation activation(f->scope().get(), self);  // holds self for the call
@@ -267,25 +370,7 @@ void TJEngine::RunScriptBody(IJFunction* f, const CFunc* cf, const TJValueList& 
       activation.DefineLocal(cf->params[i], at < given ? actual[at] : TJValue());
     }
   }
-  TJLocalSymbolTable* savedScope = scope_;
-  const int savedLine = currentLine_;
-  scope_ = &activation;
-  ++callDepth_;
-  Completion c;
-  {
-    const ScopeExit leave([&] {
-      scope_ = savedScope;
-      --callDepth_;
-    });
-    c = ExecList(cf->body, 0);
-  }
-  currentLine_ = savedLine;
-  if (c == kReturn) {
-    result = std::move(returnValue_);
-    returnValue_.clear();
-  } else {
-    result.clear();
-  }
+  RunActivation(activation, cf, result);
 }
 
 TJValue TJEngine::CreateObject(std::string_view className, const TJValueList& args) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "name.h"
+#include "scope.h"
 #include "tree.h"
 #include "value.h"
 
@@ -28,6 +29,7 @@ struct CExpr {
   std::vector<CExpr*> args;  // call arguments / elements / properties, source order
   bool hasArgs = false;
   CFunc* func = nullptr;  // function literal
+  mutable TJNameCache cache;  // identifiers: where the name was last found
 };
 
 using CList = std::vector<CStmt*>;

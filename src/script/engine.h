@@ -116,53 +116,68 @@ class TJEngine {
     if (body.empty()) StepCheck();
   }
   TJValue Eval(const CExpr* e);
+  // Eval, with calls and variables sent straight to their evaluators: they
+  // are the commonest operands, and Eval's own frame is the largest.
+  [[gnu::always_inline]] TJValue EvalOperand(const CExpr* e) {
+    if (e && e->kind == ekCall) return EvalCall(e);
+    if (e && e->kind == ekIdentifier) return EvalIdentifier(e);
+    return Eval(e);
+  }
   TJLocalSymbolTable* scope() const { return scope_; }
 
  private:
   friend class TJEngineAccess;
   struct SwitchContext;
 
+  // The dispatchers (ExecStatement, Eval) run for every node: the larger
+  // executors stay out of them (noinline), so that a dispatch costs a small
+  // frame instead of the largest case's.
   Completion ExecStatement(const CStmt* s, int flags);
-  Completion ExecModule(const CStmt* s);
-  Completion ExecIf(const CStmt* s, int flags);
-  Completion ExecWhile(const CStmt* s);
-  Completion ExecDo(const CStmt* s);
-  Completion ExecFor(const CStmt* s);
-  Completion ExecForIn(const CStmt* s);
-  Completion ExecTry(const CStmt* s, int flags);
-  Completion ExecWith(const CStmt* s, int flags);
-  Completion ExecSwitch(const CStmt* s);
+  [[gnu::noinline]] Completion ExecModule(const CStmt* s);
+  [[gnu::always_inline]] inline Completion ExecIf(const CStmt* s, int flags);
+  [[gnu::noinline]] Completion ExecWhile(const CStmt* s);
+  [[gnu::noinline]] Completion ExecDo(const CStmt* s);
+  [[gnu::noinline]] Completion ExecFor(const CStmt* s);
+  [[gnu::noinline]] Completion ExecForIn(const CStmt* s);
+  [[gnu::noinline]] Completion ExecTry(const CStmt* s, int flags);
+  [[gnu::noinline]] Completion ExecWith(const CStmt* s, int flags);
+  [[gnu::noinline]] Completion ExecSwitch(const CStmt* s);
   Completion ExecCase(const CStmt* s, SwitchContext& ctx);
   Completion ExecReturn(const CStmt* s);
-  void ExecDeclarator(const CStmt* s, int flags);
-  void ExecFunctionStatement(const CStmt* s);
-  void ExecClassStatement(const CStmt* s);
-  void ExecThrow(const CStmt* s);
+  [[gnu::noinline]] TJValue CaptureClosure(IJFunction* f);
+  [[gnu::noinline]] void ExecDeclarator(const CStmt* s, int flags);
+  [[gnu::noinline]] void ExecFunctionStatement(const CStmt* s);
+  [[gnu::noinline]] void ExecClassStatement(const CStmt* s);
+  [[gnu::noinline]] void ExecThrow(const CStmt* s);
   void DefineCatchVariable(const CStmt* s, const EJRuntimeError& e);
   bool CaseMatches(const TJValue& caseValue, const TJValue& switchValue);
   void ForInAssign(TJName var, const TJValue& value);
 
   // Expressions.
   TJValue EvalIdentifier(const CExpr* e);
-  TJValue EvalAssign(const CExpr* e);
-  TJValue EvalCompound(const CExpr* e);
-  TJValue EvalIncDec(const CExpr* e);
-  TJValue EvalCall(const CExpr* e);
-  TJValue EvalMethodCall(const CExpr* e);
-  TJValue EvalMemberExpr(const CExpr* e, bool deleteMode);
-  TJValue EvalObjectLiteral(const CExpr* e);
-  TJValue EvalArrayLiteral(const CExpr* e);
-  TJValue EvalNew(const CExpr* e);
-  TJValue EvalTypeof(const CExpr* e);
-  TJValue EvalDelete(const CExpr* e);
+  [[noreturn]] static void ThrowUndefined(TJName name);
+  [[gnu::noinline]] TJValue EvalAssign(const CExpr* e);
+  [[gnu::noinline]] TJValue EvalCompound(const CExpr* e);
+  [[gnu::noinline]] TJValue EvalIncDec(const CExpr* e);
+  [[gnu::noinline]] TJValue EvalCall(const CExpr* e);
+  [[gnu::noinline]] TJValue EvalMethodCall(const CExpr* e);
+  [[gnu::noinline]] TJValue EvalMemberExpr(const CExpr* e, bool deleteMode);
+  [[gnu::noinline]] TJValue EvalObjectLiteral(const CExpr* e);
+  [[gnu::noinline]] TJValue EvalArrayLiteral(const CExpr* e);
+  [[gnu::noinline]] TJValue EvalNew(const CExpr* e);
+  [[gnu::noinline]] TJValue EvalTypeof(const CExpr* e);
+  [[gnu::noinline]] TJValue EvalDelete(const CExpr* e);
   TJValue EvalBinary(const CExpr* e);
   // The value of a constant or of a variable of the current scope itself,
   // read in place (no copy, no side effects); none for anything else.
   const TJValue* Peek(const CExpr* e) const;
-  TJValue EvalDeclarationMode(const CExpr* e);
+  [[gnu::noinline]] TJValue EvalDeclarationMode(const CExpr* e);
   void EvalArgs(const CExpr* e, TJValueList& out);
   void AssignTo(const CExpr* target, const TJValue& value);
-  void AssignIdentifier(TJName name, const TJValue& value);
+  void AssignIdentifier(const CExpr* target, const TJValue& value);
+  // The variable an identifier names (none when a with-object member or
+  // nothing answers).
+  TJValue* VariableSlot(const CExpr* e);
   TJObject* ThisObject() const;
 
   // Members and calls.
@@ -172,8 +187,12 @@ class TJEngine {
   void IndexedWrite(const TJValue& target, TJValueList& args, const TJValue& value);
   TJValue ToObjectValue(const TJValue& v);
   TJValue MakeScriptFunction(const CFunc* f, const std::shared_ptr<TJFunctionSymbolTable>& scope);
-  TJValue MakeFunctionFromDecl(const CFunc* f);
+  [[gnu::noinline]] TJValue MakeFunctionFromDecl(const CFunc* f);
   void CallScript(IJFunction* f, TJValueList& args, TJValue& result, TJObject* self);
+  // CallScript of argument values the call may take (moved from args).
+  static constexpr size_t kDirectArgs = 4;
+  void CallScriptDirect(IJFunction* f, TJValue* args, int given, TJValue& result, TJObject* self);
+  void RunActivation(TJActivation& activation, const CFunc* cf, TJValue& result);
   void CallScriptBound(IJFunction* f, const CFunc* cf, TJValueList& args, TJValue& result);
   void RunScriptBody(IJFunction* f, const CFunc* cf, const TJValueList& list, TJValue argsArray,
                      TJValue& result, TJObject* self);

@@ -87,7 +87,7 @@ double Num(const TJValue& v) { return v.kind() == vtInteger ? v.asInt() : v.asDo
 // (and every overflow) goes through the full rules.
 // Two integers: comparisons answer directly; sums, differences and products
 // are finite doubles, computed exactly as the double path below would.
-inline bool FastIntegers(int kind, int32_t a, int32_t b, TJValue& out) {
+[[gnu::always_inline]] inline bool FastIntegers(int kind, int32_t a, int32_t b, TJValue& out) {
   switch (kind) {
     case ekAdd: out = TJValue::FiniteDouble(static_cast<double>(a) + b); return true;
     case ekSub: out = TJValue::FiniteDouble(static_cast<double>(a) - b); return true;
@@ -100,7 +100,7 @@ inline bool FastIntegers(int kind, int32_t a, int32_t b, TJValue& out) {
   }
 }
 
-inline bool FastNumeric(int kind, const TJValue& l, const TJValue& r, TJValue& out) {
+[[gnu::always_inline]] inline bool FastNumeric(int kind, const TJValue& l, const TJValue& r, TJValue& out) {
   if (l.kind() == vtInteger && r.kind() == vtInteger) return FastIntegers(kind, l.asInt(), r.asInt(), out);
   if (!IsNum(l) || !IsNum(r)) return false;
   const double a = Num(l), b = Num(r);
@@ -135,8 +135,8 @@ TJValue TJEngine::EvalBinary(const CExpr* e) {
       if (FastNumeric(e->kind, *l, *r, fast)) return fast;
     }
   }
-  TJValue right = Eval(e->b);
-  TJValue left = Eval(e->a);
+  TJValue right = EvalOperand(e->b);
+  TJValue left = EvalOperand(e->a);
   TJValue fast;
   if (FastNumeric(e->kind, left, right, fast)) return fast;
   if (e->kind == boAdd && left.kind() == vtString && IsPlainAddOperand(right)) {
@@ -154,10 +154,21 @@ TJValue TJEngine::EvalBinary(const CExpr* e) {
 }
 
 TJValue TJEngine::EvalIdentifier(const CExpr* e) {
-  if (const TJValue* own = scope_->FindFirst(e->name)) return *own;
-  TJValue v;
-  if (scope_->LookupPastOwn(e->name, v)) return v;
-  throw EJThrow("ENameError", "undefined - " + *e->name);
+  TJObject* with = nullptr;
+  if (const TJValue* v = scope_->Resolve(e->name, e->cache, with)) return *v;
+  if (with) {
+    TJValue v;
+    with->GetMember(*e->name, false, v, nullptr);
+    return v;
+  }
+  ThrowUndefined(e->name);
+}
+
+void TJEngine::ThrowUndefined(TJName name) { throw EJThrow("ENameError", "undefined - " + *name); }
+
+TJValue* TJEngine::VariableSlot(const CExpr* e) {
+  TJObject* with = nullptr;
+  return scope_->Resolve(e->name, e->cache, with);
 }
 
 TJObject* TJEngine::ThisObject() const {
@@ -166,21 +177,21 @@ TJObject* TJEngine::ThisObject() const {
   return nullptr;
 }
 
-void TJEngine::AssignIdentifier(TJName name, const TJValue& value) {
+void TJEngine::AssignIdentifier(const CExpr* target, const TJValue& value) {
   if (declarationMode_) {
-    scope_->DefineLocal(name, value);
+    scope_->DefineLocal(target->name, value);
     return;
   }
-  if (TJValue* slot = scope_->Slot(name)) {
+  if (TJValue* slot = VariableSlot(target)) {
     *slot = value;
     return;
   }
-  scope_->ScopeAssign(name, value);
+  scope_->ScopeAssign(target->name, value);
 }
 
 void TJEngine::AssignTo(const CExpr* target, const TJValue& value) {
   switch (target->kind) {
-    case ekIdentifier: AssignIdentifier(target->name, value); return;
+    case ekIdentifier: AssignIdentifier(target, value); return;
     case ekMember: {
       TJValue object = Eval(target->a);
       MemberWrite(object, target->b->name, value);
@@ -209,7 +220,7 @@ void TJEngine::AssignTo(const CExpr* target, const TJValue& value) {
 }
 
 TJValue TJEngine::EvalAssign(const CExpr* e) {
-  TJValue value = Eval(e->b);
+  TJValue value = EvalOperand(e->b);
   AssignTo(e->a, value);
   return value;
 }
@@ -219,7 +230,7 @@ TJValue TJEngine::EvalCompound(const CExpr* e) {
   TJValue right = Eval(e->b);
   const CExpr* target = e->a;
   if (target->kind == ekIdentifier && !declarationMode_) {
-    TJValue* slot = scope_->Slot(target->name);
+    TJValue* slot = VariableSlot(target);
     if (slot && op == boAdd && slot->kind() == vtString && IsPlainAddOperand(right)) {
       if (right.kind() == vtString) {
         slot->appendString(right.str());
@@ -236,7 +247,7 @@ TJValue TJEngine::EvalCompound(const CExpr* e) {
     }
     TJValue current = EvalIdentifier(target);
     TJValue result = BinaryOp(op, current, right);
-    AssignIdentifier(target->name, result);
+    AssignIdentifier(target, result);
     return result;
   }
   switch (target->kind) {
@@ -267,7 +278,7 @@ TJValue TJEngine::EvalIncDec(const CExpr* e) {
   const bool prefix = e->kind == ekPreInc || e->kind == ekPreDec;
   const CExpr* target = e->a;
   if (target && target->kind == ekIdentifier && !declarationMode_) {
-    if (TJValue* slot = scope_->Slot(target->name)) {
+    if (TJValue* slot = VariableSlot(target)) {
       const int32_t next = static_cast<int32_t>(static_cast<uint32_t>(ToInteger(*slot)) + (inc ? 1u : ~0u));
       TJValue old = prefix ? TJValue() : *slot;
       *slot = TJValue::Integer(next);
@@ -276,7 +287,7 @@ TJValue TJEngine::EvalIncDec(const CExpr* e) {
   }
   TJValue old = Eval(target);
   const int32_t next = static_cast<int32_t>(static_cast<uint32_t>(ToInteger(old)) + (inc ? 1u : ~0u));
-  if (target && target->kind == ekIdentifier) AssignIdentifier(target->name, TJValue::Integer(next));
+  if (target && target->kind == ekIdentifier) AssignIdentifier(target, TJValue::Integer(next));
   return prefix ? TJValue::Integer(next) : old;
 }
 
@@ -312,7 +323,7 @@ TJValue TJEngine::EvalDeclarationMode(const CExpr* e) {
 void TJEngine::EvalArgs(const CExpr* e, TJValueList& out) {
   const int n = static_cast<int>(e->args.size());
   out.items().resize(static_cast<size_t>(n));
-  for (int i = n - 1; i >= 0; --i) out[i] = Eval(e->args[static_cast<size_t>(i)]);
+  for (int i = n - 1; i >= 0; --i) out[i] = EvalOperand(e->args[static_cast<size_t>(i)]);
 }
 
 TJValue TJEngine::EvalObjectLiteral(const CExpr* e) {

@@ -29,6 +29,11 @@ class ScopeGuard {
 
 }  // namespace
 
+inline TJEngine::Completion TJEngine::ExecIf(const CStmt* s, int flags) {
+  const CList& branch = ToBoolean(Eval(s->expr)) ? s->body : s->alt;
+  return branch.empty() ? kNormal : ExecList(branch, flags);
+}
+
 struct TJEngine::SwitchContext {
   TJValue value;
   bool matched = false;
@@ -54,7 +59,14 @@ TJEngine::Completion TJEngine::ExecList(const CList& list, int flags) {
       hooks_.onStep(abort);
       if (abort) throw EJAbort();
     }
-    const Completion c = ExecStatement(s, flags);
+    // The commonest statements run here, one call level less.
+    Completion c;
+    switch (s->kind) {
+      case skExpression: EvalOperand(s->expr); continue;
+      case skReturn: return ExecReturn(s);
+      case skIf: c = ExecIf(s, flags); break;
+      default: c = ExecStatement(s, flags); break;
+    }
     if (c != kNormal) return c;
   }
   return kNormal;
@@ -123,10 +135,7 @@ TJEngine::Completion TJEngine::ExecModule(const CStmt* s) {
   return ExecList(s->body, 0);
 }
 
-TJEngine::Completion TJEngine::ExecIf(const CStmt* s, int flags) {
-  if (ToBoolean(Eval(s->expr))) return ExecList(s->body, flags);
-  return ExecList(s->alt, flags);
-}
+
 
 TJEngine::Completion TJEngine::ExecWhile(const CStmt* s) {
   while (ToBoolean(Eval(s->expr))) {
@@ -238,21 +247,24 @@ void TJEngine::ExecDeclarator(const CStmt* s, int flags) {
 }
 
 TJEngine::Completion TJEngine::ExecReturn(const CStmt* s) {
-  TJValue value = s->expr ? Eval(s->expr) : TJValue();
+  TJValue value = s->expr ? EvalOperand(s->expr) : TJValue();
   IJFunction* f = value.function();
-  if (f && f->kind() == fkScript) {
-    // Closure capture: the copy keeps its captured variables and receives
-    // the returning call's variables it does not have yet.
-    auto* copy = new IJFunction(*f);
-    value = TJValue::Function(copy);
-    TJCapturedVars& vars = copy->ensureCaptured();
-    for (TJLocalSymbolTable* t = scope_; t; t = t->parent()) {
-      t->CaptureInto(vars);
-      if (!t->parent() || t->parent()->asFunctionTable()) break;
-    }
-  }
+  if (f && f->kind() == fkScript) value = CaptureClosure(f);
   returnValue_ = std::move(value);
   return kReturn;
+}
+
+// Closure capture: the copy keeps its captured variables and receives the
+// returning call's variables it does not have yet.
+TJValue TJEngine::CaptureClosure(IJFunction* f) {
+  auto* copy = new IJFunction(*f);
+  TJValue value = TJValue::Function(copy);
+  TJCapturedVars& vars = copy->ensureCaptured();
+  for (TJLocalSymbolTable* t = scope_; t; t = t->parent()) {
+    t->CaptureInto(vars);
+    if (!t->parent() || t->parent()->asFunctionTable()) break;
+  }
+  return value;
 }
 
 void TJEngine::DefineCatchVariable(const CStmt* s, const EJRuntimeError& e) {

@@ -88,6 +88,14 @@ class TJObject {
   // HasKey for an interned name (the scopes' fast path). A class that
   // overrides HasKey must override this too.
   virtual bool HasKeyName(TJName name);
+  // True when HasKeyName(name) is known to answer false: the name was found
+  // missing last time and nothing that could add it changed since.
+  bool KnownMissing(TJName name) const {
+    const MissCache* c = missCache_.get();
+    return c && c->names[(reinterpret_cast<uintptr_t>(name) >> 4) & 7] == name &&
+           c->generation == members_.generation() && c->tables == methodTableCount_ &&
+           c->properties == properties_;
+  }
   virtual bool RemoveKey(std::string_view name);
   // GetValue, else raises EKeyError (asKey) or ENameError with the name.
   virtual void GetMember(std::string_view name, bool asKey, TJValue& out, const TJValueList* args);

@@ -13,12 +13,7 @@ constexpr size_t kVarIndexThreshold = 12;
 
 // ---- TJVarMap ----
 
-TJValue* TJVarMap::find(TJName name) {
-  if (big_.empty()) {
-    for (int i = 0; i < count_; ++i)
-      if (small_[i].first == name) return &small_[i].second;
-    return nullptr;
-  }
+TJValue* TJVarMap::FindBig(TJName name) {
   if (!index_.empty()) {
     const size_t mask = index_.size() - 1;
     for (size_t cell = Cell(name, mask);; cell = (cell + 1) & mask) {
@@ -44,18 +39,23 @@ void TJVarMap::Rehash(size_t cells) {
   for (size_t i = 0; i < big_.size(); ++i) IndexInsert(big_[i].first, static_cast<uint32_t>(i));
 }
 
-void TJVarMap::set(TJName name, TJValue value) {
+bool TJVarMap::set(TJName name, TJValue value) {
   if (TJValue* v = find(name)) {
     *v = std::move(value);
-    return;
+    return false;
   }
   if (big_.empty() && count_ < kInline) {
-    small_[count_++] = Entry(name, std::move(value));
-    return;
+    new (&small()[count_]) Entry(name, std::move(value));
+    ++count_;
+    return true;
   }
   if (big_.empty()) {
     big_.reserve(kInline * 4);
-    for (int i = 0; i < count_; ++i) big_.push_back(std::move(small_[i]));
+    Entry* e = small();
+    for (int i = 0; i < count_; ++i) {
+      big_.push_back(std::move(e[i]));
+      e[i].~Entry();
+    }
     count_ = 0;
   }
   big_.emplace_back(name, std::move(value));
@@ -68,22 +68,15 @@ void TJVarMap::set(TJName name, TJValue value) {
   } else if (big_.size() > kVarIndexThreshold) {
     Rehash(64);
   }
+  return true;
 }
 
 void TJVarMap::clear() {
-  if (big_.empty() && index_.empty()) {
-    ClearInline();
-    return;
-  }
+  ClearInline();
+  if (big_.empty() && index_.empty()) return;
   // Move everything out first: releasing values may run destructors.
   std::vector<Entry> old;
   old.swap(big_);
-  TJValue inlineOld[kInline];
-  for (int i = 0; i < count_; ++i) {
-    inlineOld[i] = std::move(small_[i].second);
-    small_[i].first = nullptr;
-  }
-  count_ = 0;
   index_.clear();
 }
 
@@ -91,29 +84,108 @@ void TJVarMap::ClearInline() {
   // Empties the table before releasing: a value's release may run code that
   // reads this table again.
   const int n = count_;
+  if (n == 0) return;
   count_ = 0;
-  TJValue inlineOld[kInline];
+  Entry* e = small();
+  TJValue old[kInline];
   for (int i = 0; i < n; ++i) {
-    inlineOld[i] = std::move(small_[i].second);
-    small_[i].first = nullptr;
+    old[i] = std::move(e[i].second);
+    e[i].~Entry();
   }
 }
 
 // ---- TJLocalSymbolTable ----
 
 TJLocalSymbolTable::TJLocalSymbolTable(TJLocalSymbolTable* parent, TJObject* withObject)
-    : parent_(parent), withObject_(TJValue::Object(withObject)) {}
+    : parent_(parent), withObject_(withObject) {
+  if (withObject_) withObject_->AddRef();
+}
 
-TJLocalSymbolTable::~TJLocalSymbolTable() = default;
+TJLocalSymbolTable::~TJLocalSymbolTable() {
+  if (withObject_) withObject_->Release();
+}
 
-void TJLocalSymbolTable::setWithObject(TJObject* object) { withObject_ = TJValue::Object(object); }
+void TJLocalSymbolTable::setWithObject(TJObject* object) {
+  Changed();
+  if (object) object->AddRef();
+  TJObject* old = withObject_;
+  withObject_ = object;
+  if (old) old->Release();
+}
+
+TJValue* TJLocalSymbolTable::Resolve(TJName name, TJNameCache& cache, TJObject*& with) {
+  // Activations (calls and with blocks): asked every time, they change with
+  // every call.
+  TJLocalSymbolTable* t = this;
+  const TJLocalSymbolTable* from = nullptr;
+  while (!t->functionTable_) {
+    if (TJValue* v = t->vars_.find(name)) return v;
+    if (TJObject* w = t->withObject_; w && !w->KnownMissing(name) && w->HasKeyName(name)) {
+      with = w;
+      return nullptr;
+    }
+    from = t;
+    t = t->parent_;
+    if (!t) return nullptr;
+  }
+  // Every activation whose parent is a function table is registered with it
+  // while it lives: entered from one, the walk skips that table's activations.
+  if (cache.table == t && cache.fromActivation == (from != nullptr) && t->epoch_ && cache.epoch == *t->epoch_)
+    return cache.slot;
+  return t->ResolvePast(name, from, cache, with);
+}
+
+// The walk of Slot from a function table on, noting whether its answer may
+// be remembered: a variable of a table the root made, reached past tables of
+// the same root that have no with-object and no activation to ask. A table
+// passed whose activations were asked (none then) is watched, so that the
+// first call starting there voids the answer; so do new or removed names,
+// a new with-object and new tables (which may reuse a dead table's address).
+TJValue* TJLocalSymbolTable::ResolvePast(TJName name, const TJLocalSymbolTable* from, TJNameCache& cache,
+                                         TJObject*& with) {
+  uint64_t* const epoch = epoch_;
+  const bool fromActivation = from != nullptr;
+  bool remember = epoch != nullptr;
+  for (TJLocalSymbolTable* t = this; t; from = t, t = t->parent_) {
+    if (t->epoch_ != epoch) remember = false;
+    if (TJFunctionSymbolTable* f = t->functionTable_ ? static_cast<TJFunctionSymbolTable*>(t) : nullptr) {
+      if (!f->FromOwnActivation(from)) {
+        if (from && t == this) remember = false;  // not the entry the cache keys on
+        if (TJLocalSymbolTable* a = f->NewestActivation()) {
+          remember = false;
+          TJValue* slot = nullptr;
+          if (a->SlotHere(name, slot)) {
+            if (!slot) with = a->withObject();
+            return slot;
+          }
+        } else if (remember) {
+          f->watched_ = true;
+        }
+      }
+    } else {
+      remember = false;
+    }
+    if (TJValue* v = t->vars_.find(name)) {
+      if (remember) cache = TJNameCache{this, fromActivation, *epoch, v};
+      return v;
+    }
+    if (TJObject* w = t->withObject_) {
+      remember = false;
+      if (w->HasKeyName(name)) {
+        with = w;
+        return nullptr;
+      }
+    }
+  }
+  return nullptr;
+}
 
 bool TJLocalSymbolTable::LookupHere(TJName name, TJValue& out) {
   if (TJValue* v = vars_.find(name)) {
     out = *v;
     return true;
   }
-  TJObject* with = withObject_.object();
+  TJObject* with = withObject_;
   if (with && with->HasKeyName(name)) {
     with->GetMember(*name, false, out, nullptr);
     return true;
@@ -126,7 +198,7 @@ bool TJLocalSymbolTable::AssignHere(TJName name, const TJValue& value) {
     *v = value;
     return true;
   }
-  TJObject* with = withObject_.object();
+  TJObject* with = withObject_;
   if (with && with->HasKeyName(name)) {
     with->PutMember(*name, value, nullptr);
     return true;
@@ -137,7 +209,7 @@ bool TJLocalSymbolTable::AssignHere(TJName name, const TJValue& value) {
 bool TJLocalSymbolTable::SlotHere(TJName name, TJValue*& slot) {
   slot = vars_.find(name);
   if (slot) return true;
-  TJObject* with = withObject_.object();
+  TJObject* with = withObject_;
   return with && with->HasKeyName(name);
 }
 
@@ -145,16 +217,6 @@ TJValue* TJLocalSymbolTable::Slot(TJName name, const TJLocalSymbolTable*) {
   TJValue* slot = nullptr;
   if (SlotHere(name, slot)) return slot;
   return parent_ ? parent_->Slot(name, this) : nullptr;
-}
-
-bool TJLocalSymbolTable::LookupPastOwn(TJName name, TJValue& out) {
-  if (functionTable_) return Lookup(name, out);
-  TJObject* with = withObject_.object();
-  if (with && with->HasKeyName(name)) {
-    with->GetMember(*name, false, out, nullptr);
-    return true;
-  }
-  return parent_ && parent_->Lookup(name, out, this);
 }
 
 bool TJLocalSymbolTable::Lookup(TJName name, TJValue& out, const TJLocalSymbolTable*) {
@@ -201,12 +263,22 @@ void TJLocalSymbolTable::DefineGlobal(TJName name, TJValue value) {
 
 void TJLocalSymbolTable::CopyFrom(const TJLocalSymbolTable& other) {
   other.vars_.forEach([this](TJName name, const TJValue& value) {
-    if (!vars_.find(name)) vars_.set(name, value);
+    if (!vars_.find(name)) DefineLocal(name, value);
   });
 }
 
 void TJLocalSymbolTable::Seed(const TJCapturedVars& vars) {
-  for (const auto& [name, value] : vars) vars_.set(name, value);
+  // Captured names are distinct (CaptureInto adds each once): a table
+  // without variables takes them without looking for earlier ones.
+  const bool fresh = vars_.size() == 0;
+  for (const auto& [name, value] : vars) {
+    if (fresh) {
+      vars_.add(name, value);
+    } else {
+      vars_.set(name, value);
+    }
+  }
+  Changed();
 }
 
 void TJLocalSymbolTable::CaptureInto(TJCapturedVars& out) const {
@@ -258,6 +330,7 @@ TJValue* TJFunctionSymbolTable::Slot(TJName name, const TJLocalSymbolTable* from
 }
 
 void TJFunctionSymbolTable::PopActivation(TJLocalSymbolTable* a) {
+  if (watched_) Changed();
   if (!activations_.empty() && activations_.back() == a) {  // calls end in order
     activations_.pop_back();
     return;
@@ -269,7 +342,8 @@ void TJFunctionSymbolTable::PopActivation(TJLocalSymbolTable* a) {
 // ---- TJActivation ----
 
 TJActivation::TJActivation(TJLocalSymbolTable* parent, TJObject* withObject)
-    : TJLocalSymbolTable(parent, withObject), owner_(parent ? parent->asFunctionTable() : nullptr) {
+    : TJLocalSymbolTable(parent, withObject),
+      owner_(parent && parent->isFunctionTable() ? static_cast<TJFunctionSymbolTable*>(parent) : nullptr) {
   if (owner_) owner_->PushActivation(this);
 }
 
@@ -287,6 +361,8 @@ std::shared_ptr<TJFunctionSymbolTable> TJRootSymbolTable::DeclarationScope(const
   std::shared_ptr<TJLocalSymbolTable> parent;
   if (auto p = tables_.find(enclosing); p != tables_.end()) parent = p->second;
   auto table = std::make_shared<TJFunctionSymbolTable>(std::move(parent));
+  table->epoch_ = &scopeEpoch_;
+  ++scopeEpoch_;  // a new table may sit where a dead one was remembered
   tables_.emplace(node, table);
   return table;
 }
@@ -294,6 +370,8 @@ std::shared_ptr<TJFunctionSymbolTable> TJRootSymbolTable::DeclarationScope(const
 std::shared_ptr<TJGlobalSymbolTable> TJRootSymbolTable::NewNamespace(const std::string& name,
                                                                     const void* node) {
   auto ns = std::make_shared<TJGlobalSymbolTable>(this, name);
+  ns->epoch_ = &scopeEpoch_;
+  ++scopeEpoch_;
   namespaces_[name] = ns;
   tables_[node] = ns;
   auto pos = std::lower_bound(namespaceNames_.begin(), namespaceNames_.end(), name);
@@ -318,6 +396,7 @@ void TJRootSymbolTable::Clear() {
   for (auto& [name, t] : namespaces) t->ClearVariables();
   ClearVariables();
   namespaceNames_.clear();
+  ++scopeEpoch_;
 }
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <new>
 #include <string>
 #include <cstdint>
 #include <unordered_map>
@@ -16,19 +17,34 @@ namespace qv {
 class TJObject;
 class TJFunctionSymbolTable;
 class TJGlobalSymbolTable;
+class TJLocalSymbolTable;
 
 // Variables of one scope, keyed by interned name. The first few live inline
-// (no allocation for a typical call); larger tables get an index.
+// (no allocation for a typical call, and nothing to initialise for the
+// unused ones); larger tables get an index.
 class TJVarMap {
  public:
   using Entry = std::pair<TJName, TJValue>;
-  TJValue* find(TJName name);
-  void set(TJName name, TJValue value);
+  TJVarMap() = default;
+  TJVarMap(const TJVarMap&) = delete;
+  TJVarMap& operator=(const TJVarMap&) = delete;
+  ~TJVarMap() { ClearInline(); }
+
+  TJValue* find(TJName name) {
+    if (big_.empty()) {
+      Entry* e = small();
+      for (int i = 0; i < count_; ++i)
+        if (e[i].first == name) return &e[i].second;
+      return nullptr;
+    }
+    return FindBig(name);
+  }
+  // True when the name was not in the table before.
+  bool set(TJName name, TJValue value);
   // set for a name known not to be in the table yet.
   void add(TJName name, TJValue value) {
     if (big_.empty() && count_ < kInline) {
-      small_[count_].first = name;
-      small_[count_].second = std::move(value);
+      new (&small()[count_]) Entry(name, std::move(value));
       ++count_;
     } else {
       set(name, std::move(value));
@@ -39,13 +55,18 @@ class TJVarMap {
   template <class F>
   void forEach(F&& f) const {
     if (big_.empty()) {
-      for (int i = 0; i < count_; ++i) f(small_[i].first, small_[i].second);
+      const Entry* e = small();
+      for (int i = 0; i < count_; ++i) f(e[i].first, e[i].second);
     } else {
       for (const auto& e : big_) f(e.first, e.second);
     }
   }
 
  private:
+  Entry* small() { return std::launder(reinterpret_cast<Entry*>(smallBytes_)); }
+  const Entry* small() const { return std::launder(reinterpret_cast<const Entry*>(smallBytes_)); }
+  TJValue* FindBig(TJName name);
+  // Empties the inline entries, then releases their values.
   void ClearInline();
 
   // Open-addressed index of big_ (entry position + 1, 0 for a free cell),
@@ -58,10 +79,21 @@ class TJVarMap {
   }
 
   static constexpr int kInline = 4;
-  Entry small_[kInline];
+  // The first count_ inline entries are live (while big_ is empty).
+  alignas(Entry) unsigned char smallBytes_[kInline * sizeof(Entry)];
   int count_ = 0;
   std::vector<Entry> big_;
   std::vector<uint32_t> index_;
+};
+
+// A name lookup remembered by the expression that made it: the variable
+// found past the activations, valid while the root's scope epoch is the one
+// seen then (see TJLocalSymbolTable::Resolve).
+struct TJNameCache {
+  const TJLocalSymbolTable* table = nullptr;  // first function table of the walk
+  bool fromActivation = false;                 // entered from one of its activations
+  uint64_t epoch = 0;
+  TJValue* slot = nullptr;
 };
 
 // One scope: variables, an optional with-object and a parent.
@@ -73,7 +105,8 @@ class TJLocalSymbolTable {
   virtual ~TJLocalSymbolTable();
 
   TJLocalSymbolTable* parent() const { return parent_; }
-  TJObject* withObject() const { return withObject_.object(); }
+  bool isFunctionTable() const { return functionTable_; }
+  TJObject* withObject() const { return withObject_; }
   void setWithObject(TJObject* object);
 
   TJValue* FindOwn(TJName name) { return vars_.find(name); }
@@ -81,21 +114,31 @@ class TJLocalSymbolTable {
   // first (none when it is not found here, or when this is a function table,
   // whose newest activation is asked before its own variables).
   TJValue* FindFirst(TJName name) { return functionTable_ ? nullptr : vars_.find(name); }
-  // Lookup after FindFirst missed: the with-object, then the parent.
-  bool LookupPastOwn(TJName name, TJValue& out);
   // The variable a lookup of name would read, when it is a plain variable
   // (none when the name is answered by a with-object or not found).
   virtual TJValue* Slot(TJName name, const TJLocalSymbolTable* from = nullptr);
   // Own variables, the with-object, then the parent.
   virtual bool Lookup(TJName name, TJValue& out, const TJLocalSymbolTable* from = nullptr);
+  // What a lookup of name would find: the variable (returned), or the
+  // with-object that has such a member (with set, none returned), or
+  // nothing. Own variables and with-objects of activations are asked every
+  // time; the rest of the walk (function tables, namespaces, the root) is
+  // remembered in cache while no table on it changed (the root's scope
+  // epoch).
+  TJValue* Resolve(TJName name, TJNameCache& cache, TJObject*& with);
   // Sets the name where it already lives; false when no scope has it.
   virtual bool Assign(TJName name, const TJValue& value, const TJLocalSymbolTable* from = nullptr);
   // Assign, else define in the nearest namespace.
   void ScopeAssign(TJName name, const TJValue& value);
 
-  void DefineLocal(TJName name, TJValue value) { vars_.set(name, std::move(value)); }
+  void DefineLocal(TJName name, TJValue value) {
+    if (vars_.set(name, std::move(value))) Changed();
+  }
   // DefineLocal of a name this table does not hold yet.
-  void DefineNew(TJName name, TJValue value) { vars_.add(name, std::move(value)); }
+  void DefineNew(TJName name, TJValue value) {
+    vars_.add(name, std::move(value));
+    Changed();
+  }
   void DefineStatic(TJName name, TJValue value);
   void DefineGlobal(TJName name, TJValue value);
 
@@ -103,7 +146,10 @@ class TJLocalSymbolTable {
   void CopyFrom(const TJLocalSymbolTable& other);
   void Seed(const TJCapturedVars& vars);
   void CaptureInto(TJCapturedVars& out) const;
-  void ClearVariables() { vars_.clear(); }
+  void ClearVariables() {
+    Changed();
+    vars_.clear();
+  }
   const TJVarMap& variables() const { return vars_; }
 
   virtual TJFunctionSymbolTable* asFunctionTable() { return nullptr; }
@@ -118,14 +164,28 @@ class TJLocalSymbolTable {
   bool AssignHere(TJName name, const TJValue& value);
 
  private:
+  friend class TJRootSymbolTable;  // gives the tables it makes its epoch
+  TJValue* ResolvePast(TJName name, const TJLocalSymbolTable* from, TJNameCache& cache, TJObject*& with);
+
   TJLocalSymbolTable* parent_;
   TJVarMap vars_;
 
  protected:
+  // A function table's variables, with-object or watched activations
+  // changed: remembered lookups through it are void.
+  void Changed() {
+    if (epoch_) ++*epoch_;
+  }
   bool functionTable_ = false;
+  // Set by a remembered lookup that found this table without activations:
+  // the first call that starts here changes the answer.
+  bool watched_ = false;
+  // The root's scope epoch, for tables the root made (function tables and
+  // namespaces); none for activations and tables made elsewhere.
+  uint64_t* epoch_ = nullptr;
 
  private:
-  TJValue withObject_;
+  TJObject* withObject_;  // counted reference
 };
 
 // The persistent scope of one function or class declaration: its static
@@ -140,13 +200,17 @@ class TJFunctionSymbolTable : public TJLocalSymbolTable {
   TJValue* Slot(TJName name, const TJLocalSymbolTable* from = nullptr) override;
   TJFunctionSymbolTable* asFunctionTable() override { return this; }
 
-  void PushActivation(TJLocalSymbolTable* a) { activations_.push_back(a); }
+  void PushActivation(TJLocalSymbolTable* a) {
+    if (watched_) Changed();
+    activations_.push_back(a);
+  }
   void PopActivation(TJLocalSymbolTable* a);
   TJLocalSymbolTable* NewestActivation() const {
     return activations_.empty() ? nullptr : activations_.back();
   }
 
  private:
+  friend class TJLocalSymbolTable;
   bool FromOwnActivation(const TJLocalSymbolTable* from) const;
 
   std::shared_ptr<TJLocalSymbolTable> parentOwner_;
@@ -180,7 +244,7 @@ class TJActivation : public TJLocalSymbolTable {
 // namespaces.
 class TJRootSymbolTable : public TJGlobalSymbolTable {
  public:
-  TJRootSymbolTable() : TJGlobalSymbolTable(nullptr, "") {}
+  TJRootSymbolTable() : TJGlobalSymbolTable(nullptr, "") { epoch_ = &scopeEpoch_; }
   ~TJRootSymbolTable() override { Clear(); }
 
   // The table of a declaration node; created under the enclosing node's table.
@@ -197,6 +261,9 @@ class TJRootSymbolTable : public TJGlobalSymbolTable {
   std::unordered_map<const void*, std::shared_ptr<TJFunctionSymbolTable>> tables_;
   std::unordered_map<std::string, std::shared_ptr<TJGlobalSymbolTable>> namespaces_;
   std::vector<std::string> namespaceNames_;
+  // Counts changes of the tables this root made; starts above the zero of
+  // an empty cache.
+  uint64_t scopeEpoch_ = 1;
 };
 
 }  // namespace qv

@@ -100,38 +100,20 @@ class TJValue {
   // Integers and booleans fill the whole payload word: a value is copied
   // as whole words, and a copy read right after a partial write would wait
   // for the store to retire.
-  static TJValue Integer(int32_t i) {
-    TJValue v = Plain(vtInteger, nullptr);
-    v.u_.bits = static_cast<uint32_t>(i);
-    return v;
-  }
+  static TJValue Integer(int32_t i) { return TJValue(vtInteger, static_cast<uint32_t>(i)); }
   // A double; an infinite result becomes vtInfinity and a NaN vtNaN.
   static TJValue Double(double d) {
     if (std::isnan(d)) return NaN();
     if (std::isinf(d)) return Infinity(d < 0);
-    TJValue v = Plain(vtDouble, nullptr);
-    v.u_.d = d;
-    return v;
+    return TJValue(vtDouble, std::bit_cast<uint64_t>(d));
   }
   static TJValue String(std::string_view text);
   static TJValue String(std::string&& text);
   static TJValue String(const char* text) { return String(std::string_view(text)); }
   // A double known to be finite and a number (no checks).
-  static TJValue FiniteDouble(double d) {
-    TJValue v = Plain(vtDouble, nullptr);
-    v.u_.d = d;
-    return v;
-  }
-  static TJValue Bool(bool b) {
-    TJValue v = Plain(vtBool, nullptr);
-    v.u_.bits = b ? 1 : 0;
-    return v;
-  }
-  static TJValue Infinity(bool negative) {
-    TJValue v = Plain(vtInfinity, nullptr);
-    v.u_.bits = negative ? 1 : 0;
-    return v;
-  }
+  static TJValue FiniteDouble(double d) { return TJValue(vtDouble, std::bit_cast<uint64_t>(d)); }
+  static TJValue Bool(bool b) { return TJValue(vtBool, b ? 1 : 0); }
+  static TJValue Infinity(bool negative) { return TJValue(vtInfinity, negative ? 1 : 0); }
   static TJValue NaN() { return Plain(vtNaN, nullptr); }
   // A regular-expression literal: pattern and flag text (at most 7 bytes kept).
   static TJValue RegExp(std::string_view pattern, std::string_view flags);
@@ -226,6 +208,10 @@ class TJValue {
     v.u_.ptr = ptr;
     return v;
   }
+  // A value without a counted reference, every field written at once (a
+  // copy read right after field-by-field writes of the kind and flag would
+  // wait for those stores to retire).
+  TJValue(TJValueType kind, uint64_t bits) noexcept : kind_(kind), counted_(false), aux_(0) { u_.bits = bits; }
   void AppendShort(std::string_view piece);
   bool isShortString() const { return kind_ == vtString && !counted_; }
 

@@ -172,6 +172,77 @@ TEST(EngineEvaluate, CallHandlerReportsErrorsAfterTheRun) {
   EXPECT_NE(h.err.find("undefined - nosuch"), std::string::npos);
 }
 
+struct OutputCase {
+  const char* code;
+  const char* output;
+};
+
+// Name lookups the evaluator remembers between runs of an expression: every
+// change that moves the answer (a reassigned or later-defined global, a
+// static that now shadows it, a with-object, a call's own variables) is
+// seen, and calls without an argument list bind parameters as before.
+// (print evaluates its arguments from the last to the first.)
+TEST(EngineScopes, RememberedLookupsFollowEveryChange) {
+  const OutputCase cases[] = {
+      {"function f() { return 1; } function g() { return f(); }\n"
+       "var a = g(); f = function() { return 2; }; var b = g(); print(a, b);",
+       "12"},
+      {"var x = 'global'; function f(first) { if (!first) { static x = 'static'; } return x; }\n"
+       "var r1 = f(true); var r2 = f(false); print(r1, ' ', r2, ' ', x);",
+       "global static global"},
+      {"function rd() { return late; } function probe() { try { return rd(); } catch (e) { return 'missing'; } }\n"
+       "var p1 = probe(); late = 'defined'; var p2 = probe(); print(p1, ' ', p2);",
+       "missing defined"},
+      {"function mk() { made = 1; } function rd() { return typeof(made) == 'undefined' ? 'none' : made; }\n"
+       "var r1 = rd(); mk(); var r2 = rd(); made = 5; var r3 = rd(); print(r1, r2, r3);",
+       "none15"},
+      // A method's lookup passes the namespace, whose with block is asked
+      // while it runs; a plain call's this is the with-object itself.
+      {"var v = 'global'; var holder = {m: function() { return v; }}; function rv() { return v; }\n"
+       "var o = {v: 'member'}; var r = holder.m() + rv();\n"
+       "with (o) { r = r + holder.m() + rv(); } r = r + holder.m() + rv(); print(r);",
+       "globalglobalmembermemberglobalglobal"},
+      {"var g1 = 'global'; function wf(o) { with (o) { return g1; } }\n"
+       "var r1 = wf({}); var r2 = wf({g1: 'member'}); var r3 = wf({}); print(r1, r2, r3);",
+       "globalmemberglobal"},
+      {"var s = 'g'; function sh(s) { return s; } function sh2() { var s = 'l'; return s + sh('p'); }\n"
+       "print(sh('p'), sh2(), s, sh());",
+       "plpgundefined"},
+      {"function mk(k) { return function(x) { return x + k; }; } var add1 = mk(1), add2 = mk(2);\n"
+       "var fs = []; for (var i = 0; i < 3; i++) { fs.push(function() { return i; }); }\n"
+       "var r = add1(10) + ' ' + add2(10) + ' ' + fs[0]() + fs[2](); print(r);",
+       "11 12 33"},
+      {"function outer() { var v = 'o'; function inner(n) { return n == 0 ? v : inner(n - 1); } return inner(3); }\n"
+       "function sum() { var t = 0; for (var i = 0; i < arguments.length; i++) t += arguments[i]; return t; }\n"
+       "var r = sum(1, 2, 3, 4, 5) + ' ' + outer(); print(r);",
+       "15 o"},
+      {"function five(a, b, c, d, e) { return a + b + c + d + e; } function few(a, b, c) { return typeof(c); }\n"
+       "function same(a, a) { return a; } var r = five(1, 2, 3, 4, 5) + few(1) + few(1, 2, 3, 4) + same(1, 2);\n"
+       "print(r);",
+       "15undefinednumber2"},
+      {"var o = {tag: 'T', get: function(p) { return this.tag + p; }}; function twice(f, x) { return f(f(x)); }\n"
+       "function inc(n) { return n + 1; } var r = o.get('x') + twice(inc, 1); print(r);",
+       "Tx3"},
+  };
+  for (const auto& c : cases) {
+    Harness h;
+    h.Run(c.code);
+    EXPECT_EQ(h.out, c.output) << c.code;
+    EXPECT_EQ(h.err, "") << c.code;
+  }
+}
+
+// A second run builds new scopes, possibly where the old ones were: a lookup
+// remembered by the first run is not reused.
+TEST(EngineScopes, SecondRunDoesNotReuseRememberedLookups) {
+  Harness h;
+  ASSERT_TRUE(h.engine.Compile(
+      "function f() { return g; } if (typeof(g) == 'undefined') g = 0; g = g + 1; print(f());"));
+  h.engine.Run();
+  h.engine.Run();
+  EXPECT_EQ(h.out, "11");
+}
+
 TEST(EngineLimits, RunawayRecursionIsAnErrorNotACrash) {
   Harness h;
   h.Run("function f(n) { return f(n + 1); } f(0);");
