@@ -48,6 +48,12 @@ for mode in nowrap wrap wrap-words; do
     sed "s/^/  core $mode: /"
   echo "  core $mode: process $(tail -1 "$work/time")"
 done
+# The same line with short lines after it: whether their colouring changes
+# is decided from the lexer states kept inside the long line.
+{ cat "$work/line.js"; printf 'var x = 1;\nvar y = 2;\n'; } >"$work/below.js"
+/usr/bin/time -o "$work/time" -f "%e s wall, peak %M KB" "$tool" type "$work/below.js" 1000 nowrap |
+  sed "s/^/  core nowrap, lines below: /"
+echo "  core nowrap, lines below: process $(tail -1 "$work/time")"
 if command -v vim >/dev/null; then
   cat >"$work/type.vim" <<'EOF'
 set undolevels=5000
