@@ -317,7 +317,7 @@ class TEditorScreenStrings : public TEditorStringList {
   std::unique_ptr<TLongRowLex> longRowLex_;
   bool keepLongRowLex_ = false;
   // Lexes rows [row, ...) as UpdateBrackets does, `state` being row's start state.
-  int LexRowsFrom(int row, TRowAttributeData state, int window, bool repaint);
+  int LexRowsFrom(TFountainParser& parser, int row, TRowAttributeData state, int window, bool repaint);
   bool wordWrap_ = false;
   bool changeDisconnected_ = false;
   TEditorWrapOption wrapOption_;

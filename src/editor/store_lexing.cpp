@@ -26,6 +26,14 @@ class StoreRowList : public TParserRowList {
   const TEditorScreenStrings& store_;
 };
 
+// The state at the start of row + 1 from the state at the start of row.
+void AdvanceOver(TFountainParser& parser, const TParserRowList& rows, int row, TRowAttributeData& state) {
+  const auto attribute = static_cast<std::uint8_t>(rows.RowAttribute(row));
+  state.RowAttribute = attribute;
+  parser.AdvanceRowState(row, rows, state);
+  state.PrevRowAttribute = attribute;
+}
+
 }  // namespace
 
 std::unique_ptr<TFountainParser> TEditorScreenStrings::MakeParser() const {
@@ -55,11 +63,11 @@ int TEditorScreenStrings::UpdateBrackets(int row, bool repaint) {
     state.PrevRowAttribute = RowAttribute(p);
   }
   const int window = std::min(row + 2 * ScreenRows(), count - 1);
-  return LexRowsFrom(p + 1, state, window, repaint);
+  return LexRowsFrom(*parser, p + 1, state, window, repaint);
 }
 
-int TEditorScreenStrings::LexRowsFrom(int row, TRowAttributeData state, int window, bool repaint) {
-  const std::unique_ptr<TFountainParser> parser = MakeParser();
+int TEditorScreenStrings::LexRowsFrom(TFountainParser& parser, int row, TRowAttributeData state, int window,
+                                      bool repaint) {
   const StoreRowList rows(*this);
   int repainted = 0;
   for (int r = row; r <= window; ++r) {
@@ -73,9 +81,7 @@ int TEditorScreenStrings::LexRowsFrom(int row, TRowAttributeData state, int wind
     // The state after the window's last row is not stored: lexing that row
     // (it may be megabytes long) would be wasted.
     if (r == window) break;
-    state.RowAttribute = RowAttribute(r);
-    parser->AdvanceRowState(r, rows, state);
-    state.PrevRowAttribute = RowAttribute(r);
+    AdvanceOver(parser, rows, r, state);
   }
   Rows().ClearLexerFrom(window + 1);
   return repainted;
@@ -185,9 +191,7 @@ int TEditorScreenStrings::UpdateBracketsAfterSplice(int row, std::size_t byte, s
   TRowAttributeData state = lex->States[from];
   bool same = false;
   for (int k = static_cast<int>(from);; ++k) {
-    state.RowAttribute = static_cast<std::uint8_t>(pieces.RowAttribute(k));
-    parser->AdvanceRowState(k, pieces, state);
-    state.PrevRowAttribute = static_cast<std::uint8_t>(pieces.RowAttribute(k));
+    AdvanceOver(*parser, pieces, k, state);
     if (k == last) break;
     const std::size_t next = static_cast<std::size_t>(k) + 1;
     // Past the changed piece, a kept state that agrees again means the rest
@@ -202,7 +206,7 @@ int TEditorScreenStrings::UpdateBracketsAfterSplice(int row, std::size_t byte, s
   lex->End = state;
   if (SameLexerState(RowData(row + 1), state)) return 0;
   const int window = std::min(row + 1 + 2 * ScreenRows(), count - 1);
-  const int repainted = LexRowsFrom(row + 1, state, window, true);
+  const int repainted = LexRowsFrom(*parser, row + 1, state, window, true);
   lex->End = RowData(row + 1);
   return repainted;
 }
@@ -229,9 +233,7 @@ int TEditorScreenStrings::LexAhead(int maxRows) {
   for (int r = first; r <= last; ++r) {
     SetRowData(r, state);
     if (r == count - 1) break;  // nothing follows the last row
-    state.RowAttribute = RowAttribute(r);
-    parser->AdvanceRowState(r, rows, state);
-    state.PrevRowAttribute = RowAttribute(r);
+    AdvanceOver(*parser, rows, r, state);
   }
   return last + 1;
 }
@@ -254,9 +256,7 @@ void TEditorScreenStrings::InitBrackets() {
   for (int r = 0; r <= last; ++r) {
     SetRowData(r, state);
     if (r == last) break;  // the state after the last row lexed is not kept
-    state.RowAttribute = RowAttribute(r);
-    parser->AdvanceRowState(r, rows, state);
-    state.PrevRowAttribute = RowAttribute(r);
+    AdvanceOver(*parser, rows, r, state);
   }
 }
 

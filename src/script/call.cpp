@@ -162,6 +162,21 @@ class FunctionHold {
   IJFunction* f_;
 };
 
+// Gives the parameters the arguments (undefined past the given ones).
+// `fresh`: the activation holds none of the names yet, so each is added
+// without looking for it first.
+template <class ArgAt>
+void DefineParams(TJActivation& activation, const std::vector<TJName>& params, bool fresh, int given,
+                  ArgAt argAt) {
+  for (size_t i = 0; i < params.size(); ++i) {
+    const int at = static_cast<int>(i);
+    if (fresh)
+      activation.DefineNew(params[i], at < given ? argAt(at) : TJValue());
+    else
+      activation.DefineLocal(params[i], at < given ? argAt(at) : TJValue());
+  }
+}
+
 }  // namespace
 
 TJValue TJEngine::EvalCall(const CExpr* e) {
@@ -176,11 +191,7 @@ TJValue TJEngine::EvalCall(const CExpr* e) {
     if (v) {
       if (IJFunction* f = v->function(); f && f->kind() == fkScript && n <= kDirectArgs) {
         const FunctionHold hold(f);
-        TJValue args[kDirectArgs];
-        for (size_t i = n; i-- > 0;) args[i] = EvalOperand(e->args[i]);
-        TJValue result;
-        CallScriptDirect(f, args, static_cast<int>(n), result, ThisObject());
-        return result;
+        return CallDirect(f, e);
       }
       callee = *v;
     } else if (with) {
@@ -192,14 +203,7 @@ TJValue TJEngine::EvalCall(const CExpr* e) {
     callee = Eval(e->a);
   }
   if (!callee.isFunction() && !callee.isObject() && !callee.isString()) ThrowCallError();
-  IJFunction* f = callee.function();
-  if (f && f->kind() == fkScript && n <= kDirectArgs) {
-    TJValue args[kDirectArgs];
-    for (size_t i = n; i-- > 0;) args[i] = EvalOperand(e->args[i]);
-    TJValue result;
-    CallScriptDirect(f, args, static_cast<int>(n), result, ThisObject());
-    return result;
-  }
+  if (IJFunction* f = callee.function(); f && f->kind() == fkScript && n <= kDirectArgs) return CallDirect(f, e);
   TJArgsLease lease(*this);
   EvalArgs(e, lease.list);
   return CallOrIndex(callee, lease.list, callee.isFunction() ? ThisObject() : nullptr);
@@ -267,10 +271,7 @@ void TJEngine::CallFunction(const TJValue& function, TJValueList& args, TJValue&
 void TJEngine::CallScript(IJFunction* f, TJValueList& args, TJValue& result, TJObject* self) {
   const CFunc* cf = static_cast<const CFunc*>(f->engineData());
   if (!cf) return;
-  if (callDepth_ == 0) stackLimit_ = TJStackLimit();  // a call from the host, maybe on another thread
-  if (callDepth_ >= kMaxCallDepth) TJThrowStackOverflow();
-  CheckStack();
-  if (f->owner()) self = f->owner();
+  EnterScriptCall(f, self);
   if (f->callMode() == cmCall || f->callMode() == cmApply) {
     CallScriptBound(f, cf, args, result);
     return;
@@ -305,25 +306,28 @@ void TJEngine::CallScriptDirect(IJFunction* f, TJValue* args, int given, TJValue
     CallScript(f, list, result, self);
     return;
   }
+  EnterScriptCall(f, self);
+  TJActivation activation(f->scope().get(), self);  // holds self for the call
+  if (f->hasCaptured()) activation.Seed(*f->captured());
+  DefineParams(activation, cf->params, !f->hasCaptured(), given,
+               [args](int at) { return std::move(args[at]); });
+  RunActivation(activation, cf, result);
+}
+
+void TJEngine::EnterScriptCall(IJFunction* f, TJObject*& self) {
   if (callDepth_ == 0) stackLimit_ = TJStackLimit();  // a call from the host, maybe on another thread
   if (callDepth_ >= kMaxCallDepth) TJThrowStackOverflow();
   CheckStack();
   if (f->owner()) self = f->owner();
-  TJActivation activation(f->scope().get(), self);  // holds self for the call
-  const size_t params = cf->params.size();
-  if (!f->hasCaptured()) {
-    for (size_t i = 0; i < params; ++i) {
-      const int at = static_cast<int>(i);
-      activation.DefineNew(cf->params[i], at < given ? std::move(args[at]) : TJValue());
-    }
-  } else {
-    activation.Seed(*f->captured());
-    for (size_t i = 0; i < params; ++i) {
-      const int at = static_cast<int>(i);
-      activation.DefineLocal(cf->params[i], at < given ? std::move(args[at]) : TJValue());
-    }
-  }
-  RunActivation(activation, cf, result);
+}
+
+TJValue TJEngine::CallDirect(IJFunction* f, const CExpr* e) {
+  const size_t n = e->args.size();
+  TJValue args[kDirectArgs];
+  for (size_t i = n; i-- > 0;) args[i] = EvalOperand(e->args[i]);
+  TJValue result;
+  CallScriptDirect(f, args, static_cast<int>(n), result, ThisObject());
+  return result;
 }
 
 void TJEngine::RunActivation(TJActivation& activation, const CFunc* cf, TJValue& result) {
@@ -359,17 +363,8 @@ void TJEngine::RunScriptBody(IJFunction* f, const CFunc* cf, const TJValueList& 
   }
   const TJValueList& actual = argsArray.isObject() && argsArray.object()->Items() ? *argsArray.object()->Items() : list;
   const int given = actual.count();
-  if (cf->distinctParams && !f->hasCaptured()) {
-    for (size_t i = 0; i < cf->params.size(); ++i) {
-      const int at = static_cast<int>(i);
-      activation.DefineNew(cf->params[i], at < given ? actual[at] : TJValue());
-    }
-  } else {
-    for (size_t i = 0; i < cf->params.size(); ++i) {
-      const int at = static_cast<int>(i);
-      activation.DefineLocal(cf->params[i], at < given ? actual[at] : TJValue());
-    }
-  }
+  DefineParams(activation, cf->params, cf->distinctParams && !f->hasCaptured(), given,
+               [&actual](int at) { return actual[at]; });
   RunActivation(activation, cf, result);
 }
 

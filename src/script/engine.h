@@ -192,6 +192,11 @@ class TJEngine {
   // CallScript of argument values the call may take (moved from args).
   static constexpr size_t kDirectArgs = 4;
   void CallScriptDirect(IJFunction* f, TJValue* args, int given, TJValue& result, TJObject* self);
+  // The checks every script call starts with; the function's owner becomes self.
+  void EnterScriptCall(IJFunction* f, TJObject*& self);
+  // Calls the script function f with the arguments of the call expression e
+  // (at most kDirectArgs) evaluated straight into the call.
+  TJValue CallDirect(IJFunction* f, const CExpr* e);
   void RunActivation(TJActivation& activation, const CFunc* cf, TJValue& result);
   void CallScriptBound(IJFunction* f, const CFunc* cf, TJValueList& args, TJValue& result);
   void RunScriptBody(IJFunction* f, const CFunc* cf, const TJValueList& list, TJValue argsArray,

@@ -180,54 +180,35 @@ bool HasLetter(std::string_view s) {
   return std::any_of(s.begin(), s.end(), [](char c) { return Lower(c) != c || (c >= 'a' && c <= 'z'); });
 }
 
-// Characters whose code-page-932 code only one Unicode character reads as
-// (so a Unicode file can only hold them one way): not "?" (what unreadable
-// characters become), not a code shared by several characters, not an ASCII
-// letter when case is ignored.
-long OnlyScalarOf(std::string_view literal, std::size_t i, std::size_t len, bool ignoreCase) {
-  const auto b0 = static_cast<unsigned char>(literal[i]);
-  const unsigned code = len == 2 ? b0 << 8 | static_cast<unsigned char>(literal[i + 1]) : b0;
-  if (code == '?' || code == 0 || IsSharedCp932Code(code)) return -1;
-  if (ignoreCase && Lower(static_cast<char>(code)) != static_cast<char>(code)) return -1;
-  if (ignoreCase && code >= 'a' && code <= 'z') return -1;
-  const long u = Cp932CodeToUnicode(code);
-  if (u <= 0 || UnicodeToCp932Code(static_cast<unsigned long>(u)) != static_cast<long>(code)) return -1;
-  return u;
-}
-
-// The longest run of such characters in the literal, as Unicode scalars.
-std::vector<unsigned long> OnlyScalarRun(std::string_view literal, bool ignoreCase) {
-  std::vector<unsigned long> best, run;
+// The longest run of the literal's characters that `accept` (byte
+// position, length) takes, as the literal's own bytes.
+template <class Accept>
+std::string_view LongestRun(std::string_view literal, Accept accept) {
+  std::size_t bestAt = 0, bestLength = 0, runAt = 0;
   for (std::size_t i = 0, len = 0; i < literal.size(); i += len) {
     len = CharLengthAt(literal, i);
-    const long u = OnlyScalarOf(literal, i, len, ignoreCase);
-    if (u < 0) {
-      run.clear();
-      continue;
+    if (!accept(i, len)) {
+      runAt = i + len;
+    } else if (i + len - runAt > bestLength) {
+      bestAt = runAt;
+      bestLength = i + len - runAt;
     }
-    run.push_back(static_cast<unsigned long>(u));
-    if (run.size() > best.size()) best = run;
   }
-  return best;
+  return literal.substr(bestAt, bestLength);
 }
 
-void PutUtf8(std::string& out, unsigned long u) {
-  if (u < 0x80) {
-    out += static_cast<char>(u);
-  } else if (u < 0x800) {
-    out += static_cast<char>(0xC0 | u >> 6);
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | u >> 12);
-    out += static_cast<char>(0x80 | (u >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  }
-}
-
-void PutUtf16(std::string& out, unsigned long u, bool bigEndian) {
-  const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
-  out += bigEndian ? hi : lo;
-  out += bigEndian ? lo : hi;
+// A character whose code-page-932 code only one Unicode character reads as
+// (so a Unicode file can only hold it one way): not "?" (what unreadable
+// characters become), not a code shared by several characters, not an ASCII
+// letter when case is ignored.
+bool HasOneScalar(std::string_view literal, std::size_t i, std::size_t len, bool ignoreCase) {
+  const auto b0 = static_cast<unsigned char>(literal[i]);
+  const unsigned code = len == 2 ? b0 << 8 | static_cast<unsigned char>(literal[i + 1]) : b0;
+  if (code == '?' || code == 0 || IsSharedCp932Code(code)) return false;
+  if (ignoreCase && Lower(static_cast<char>(code)) != static_cast<char>(code)) return false;
+  if (ignoreCase && code >= 'a' && code <= 'z') return false;
+  const long u = Cp932CodeToUnicode(code);
+  return u > 0 && UnicodeToCp932Code(static_cast<unsigned long>(u)) == static_cast<long>(code);
 }
 
 constexpr bool InRange(unsigned c, unsigned lo, unsigned hi) { return c >= lo && c <= hi; }
@@ -254,52 +235,32 @@ bool IsKeyAscii(unsigned c, bool ignoreCase) {
 // file holds them (ASCII as it is, half-width katakana after 0x8E, the rest
 // as their JIS pair with bit 7 set).
 std::string EucKey(std::string_view literal, bool ignoreCase) {
-  std::string best, run;
-  for (std::size_t i = 0, len = 0; i < literal.size(); i += len) {
-    len = CharLengthAt(literal, i);
+  BytePair pair;
+  return SjisToEuc(LongestRun(literal, [&](std::size_t i, std::size_t len) {
     const auto c = static_cast<unsigned char>(literal[i]);
-    BytePair pair;
-    if (len == 1 && IsKeyAscii(c, ignoreCase)) {
-      run += static_cast<char>(c);
-    } else if (len == 1 && IsHalfWidthKana(c)) {
-      run += '\x8E';
-      run += static_cast<char>(c);
-    } else if (len == 2 && JisPairOf(literal, i, pair)) {
-      run += static_cast<char>(pair.first | 0x80);
-      run += static_cast<char>(pair.second | 0x80);
-    } else {
-      run.clear();
-      continue;
-    }
-    if (run.size() > best.size()) best = run;
-  }
-  return best;
+    return len == 1 ? IsKeyAscii(c, ignoreCase) || IsHalfWidthKana(c) : JisPairOf(literal, i, pair);
+  }));
 }
 
 // The longest run of the literal's double-byte characters as JIS pairs (as
 // they stand between the escapes of an ISO-2022-JP file), or when it has
 // none, its longest run of ASCII.
 std::string JisKey(std::string_view literal, bool ignoreCase) {
-  std::string best, run, bestAscii, ascii;
-  for (std::size_t i = 0, len = 0; i < literal.size(); i += len) {
-    len = CharLengthAt(literal, i);
-    const auto c = static_cast<unsigned char>(literal[i]);
-    BytePair pair;
-    if (len == 2 && JisPairOf(literal, i, pair)) {
-      run += static_cast<char>(pair.first);
-      run += static_cast<char>(pair.second);
-      if (run.size() > best.size()) best = run;
-    } else {
-      run.clear();
-    }
-    if (len == 1 && IsKeyAscii(c, ignoreCase)) {
-      ascii += static_cast<char>(c);
-      if (ascii.size() > bestAscii.size()) bestAscii = ascii;
-    } else {
-      ascii.clear();
-    }
+  BytePair pair;
+  const std::string_view wide = LongestRun(
+      literal, [&](std::size_t i, std::size_t len) { return len == 2 && JisPairOf(literal, i, pair); });
+  if (wide.empty()) {
+    return std::string(LongestRun(literal, [&](std::size_t i, std::size_t len) {
+      return len == 1 && IsKeyAscii(static_cast<unsigned char>(literal[i]), ignoreCase);
+    }));
   }
-  return best.empty() ? bestAscii : best;
+  std::string key;
+  for (std::size_t i = 0; i < wide.size(); i += 2) {
+    JisPairOf(wide, i, pair);
+    key += static_cast<char>(pair.first);
+    key += static_cast<char>(pair.second);
+  }
+  return key;
 }
 
 // True when an EUC-JP file reads character by character in the one usual
@@ -379,11 +340,12 @@ std::string_view TQvGrep::RawKey(int code) {
     rawKeys_ = std::make_unique<RawKeys>();
     rawKeys_->literal = required.literal;
     rawKeys_->ignoreCase = required.ignoreCase;
-    for (unsigned long u : OnlyScalarRun(required.literal, required.ignoreCase)) {
-      PutUtf8(rawKeys_->utf8, u);
-      PutUtf16(rawKeys_->utf16le, u, false);
-      PutUtf16(rawKeys_->utf16be, u, true);
-    }
+    const std::string_view unicode = LongestRun(required.literal, [&](std::size_t i, std::size_t len) {
+      return HasOneScalar(required.literal, i, len, required.ignoreCase);
+    });
+    rawKeys_->utf8 = Cp932ToUtf8(unicode);
+    Cp932ToUtf16(unicode, false, true, rawKeys_->utf16le);
+    Cp932ToUtf16(unicode, true, true, rawKeys_->utf16be);
     rawKeys_->euc = EucKey(required.literal, required.ignoreCase);
     rawKeys_->jis = JisKey(required.literal, required.ignoreCase);
   }
@@ -655,23 +617,14 @@ void TQvGrep::MatchRawLines(int code, std::string_view bytes, std::string_view k
   const bool utf8 = code == ccUtf8 || code == ccUtf8N;
   if (utf8 && bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);  // the mark
   const std::string_view raw = UpTo(bytes, '\0');  // the first NUL ends the text
-  std::size_t modeAt = 0;  // ISO-2022-JP: escapes before here are taken into twoByte
-  bool twoByte = false;
   ForLinesHolding(raw, raw, key, [&](std::string_view line, int lineNum) {
     converted_.clear();
     if (utf8) {
       Utf8ToCp932(line, true, converted_);
-    } else if (code == ccEuc) {
-      ArithmeticConverter(ccEuc, ccSjis).Convert(line, true, converted_);
     } else {
-      const auto start = static_cast<std::size_t>(line.data() - raw.data());
-      for (std::size_t k = modeAt; k < start; ++k)
-        if (raw[k] == '\x1B') twoByte = raw[k + 1] == '$';  // plainly written: k + 2 < size
-      modeAt = start;
-      // The line starts in the mode the text before it left.
-      std::string piece = twoByte ? "\x1B$B" : "";
-      piece.append(line);
-      ArithmeticConverter(ccJis, ccSjis).Convert(piece, true, converted_);
+      // Plainly written ISO-2022-JP has no line break in two-byte mode: each
+      // line starts in one-byte mode, as a text of its own.
+      ArithmeticConverter(code, ccSjis).Convert(line, true, converted_);
     }
     MatchLine(converted_, lineNum);
   });
