@@ -10,7 +10,10 @@
 #            again); vim with `normal! i` at the same
 #            offsets of the whole line, an undo break after each, then
 #            `undo` 1,000 times. Goals: < 1 ms and < 1 KB a keystroke, undo
-#            of all < 0.5 s.
+#            of all < 0.5 s. The tool lexes every row once before it types
+#            and reports the memory those lexer states take apart: typing
+#            spread over the whole line would fill that cache as it goes,
+#            as scrolling through the line once would.
 #   painting one screen far into that line (widgets_paint_bench
 #            BM_PaintLongLine, when the build has the widgets): goal <= 4 ms.
 #   opening  logs of short lines of 500 MB and of GB gigabytes (default 1;

@@ -9,7 +9,9 @@
 //             kept per keystroke (heap in use after typing less before)
 //   undo-all  seconds, and whether the text is byte for byte the loaded one
 // The heap figure is glibc's count of bytes in use (mallinfo2), so freed
-// blocks do not count.
+// blocks do not count. As in the main window, where a recovery journal
+// hears of every change, an observer that takes changes inside a line as
+// spliced bytes is attached while typing and undoing.
 //   editor_long_line_tool gen FILE MB       one line of minified-script-like text
 //   editor_long_line_tool type FILE KEYS nowrap|wrap|wrap-words
 // With "wrap" the text is wrapped at 80 columns first (the caret can reach
@@ -28,8 +30,22 @@
 
 #include "editor/editor.h"
 #include "editor/editor_strings.h"
+#include "editor/screen_strings.h"
 
 namespace {
+
+// Hears of changes as the recovery journal does and keeps only a count.
+class SpliceCounter : public qv::TTextObserver {
+ public:
+  void LinesReplacing(int, int) override {}
+  void LinesReplaced(int, int) override { ++changes; }
+  void TextReset() override {}
+  bool SplicesWanted() const override { return true; }
+  void LineSpliced(int offset, int removed, std::string_view text) override {
+    changes += offset >= 0 && removed >= 0 && text.size() < 16;
+  }
+  long long changes = 0;
+};
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -71,9 +87,18 @@ int Type(const char* file, int keys, const std::string& mode) {
     editor.SetWrapOption2(qv::qvwoColumnWrap);
   }
   const std::string before = editor.Lines().Text();
-  const long long heap0 = HeapInUse();
-  std::printf("load %.3f s, heap %.1f MB, %d rows, %zu bytes\n", Seconds(t0), heap0 / 1048576.0,
+  const long long loaded = HeapInUse();
+  std::printf("load %.3f s, heap %.1f MB, %d rows, %zu bytes\n", Seconds(t0), loaded / 1048576.0,
               editor.ListCount(), before.size());
+  // Every row lexed once, as scrolling through the line would: the lexer
+  // states the store keeps for the rows are a cache of the text, not
+  // memory a keystroke costs, and typing spread over the whole line would
+  // otherwise fill that cache while it types.
+  editor.List().LexAhead(editor.ListCount());
+  SpliceCounter observer;
+  editor.List().SetTextObserver(&observer);
+  const long long heap0 = HeapInUse();
+  std::printf("lexer states of every row: %.2f MB\n", static_cast<double>(heap0 - loaded) / 1048576.0);
   // The reachable part: the whole line when wrapped, else the first 1,000 columns.
   const long long span = wrap ? static_cast<long long>(before.size()) - 2 : 990;
   double total = 0, slowest = 0;
@@ -93,6 +118,7 @@ int Type(const char* file, int keys, const std::string& mode) {
   editor.UndoAll();
   const double undo = Seconds(t0);
   const bool same = editor.Lines().Text() == before;
+  editor.List().SetTextObserver(nullptr);
   std::printf("undo-all %.3f s, text %s\n", undo, same ? "restored" : "DIFFERS");
   return same ? 0 : 1;
 }

@@ -83,11 +83,19 @@ int TEditor::RowShare(int row) const {
   }
 }
 
+// Both count through the row store's offset sums: a few rows are walked,
+// then a block at a time, so that the offset of a row near the end of a
+// file of millions of rows, or of a line of thousands of wrapped rows,
+// costs no walk over the rows before it.
 int TEditor::OffsetOf(int row, int byte, int fromRow) const {
-  int offset = 0;
   const int end = std::min(row, Count());
-  for (int r = std::max(0, fromRow); r < end; ++r) {
-    offset += static_cast<int>(RowText(r).size()) + (RowAttr(r) == raCrlf ? 2 : 0);
+  const int from = std::max(0, fromRow);
+  if (end <= from) return byte;
+  int offset = 0;
+  if (end - from <= 64) {
+    for (int r = from; r < end; ++r) offset += static_cast<int>(RowText(r).size()) + (RowAttr(r) == raCrlf ? 2 : 0);
+  } else {
+    offset = static_cast<int>(store_->OffsetOfRow(end) - store_->OffsetOfRow(from));
   }
   return offset + byte;
 }
@@ -95,13 +103,22 @@ int TEditor::OffsetOf(int row, int byte, int fromRow) const {
 TCaretPos TEditor::PosOfOffset(int offset, int fromRow) const {
   int r = std::max(0, fromRow);
   offset = std::max(0, offset);
-  for (; r < Count(); ++r) {
+  const int count = Count();
+  for (int steps = 0; r < count; ++r, ++steps) {
     if (RowAttr(r) == raEof) break;
     const int share = RowShare(r);
     if (offset < share) break;
     offset -= share;
+    if (steps == 64 && r + 1 < count) {
+      // Far away: the row is found through the offset sums.
+      const long long target = store_->OffsetOfRow(r + 1) + offset;
+      r = std::min(store_->RowEndingAfter(target), count);
+      if (r == count && RowAttr(count - 1) == raEof) r = count - 1;
+      if (r < count) offset = static_cast<int>(target - store_->OffsetOfRow(r));
+      break;
+    }
   }
-  if (r >= Count()) return {Count(), 0};
+  if (r >= count) return {count, 0};
   const TColumnMap map = ColumnMap(r);
   const int len = static_cast<int>(RowText(r).size());
   return {r, std::min(map.ColOfByte(std::min(offset, len)), map.Width())};

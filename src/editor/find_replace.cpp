@@ -270,24 +270,23 @@ int TEditorSearch::ReplaceOneByOne(const std::function<TReplaceAnswer()>& ask) {
 // The line that byte offset `offset` of the text lies in (its first row) and
 // the byte in it; an offset inside a line break gives the line's end, one
 // past the text the row count.
+// The row holding the offset is found through the row store's offset sums,
+// so that a selection far down a big file costs no walk from the top.
 TEditorSearch::TLinePlace TEditorSearch::PlaceOfOffset(long long offset) const {
   const TEditorScreenStrings& store = e_.List();
   const int rows = store.RowCount();
-  int first = 0;
-  long long inLine = 0;
-  for (int r = 0; r < rows; ++r) {
-    const long long len = static_cast<long long>(store.RowText(r).size());
-    if (offset <= len) return {first, static_cast<int>(inLine + offset)};
-    offset -= len;
-    inLine += len;
-    if (store.RowAttributeAt(r) == raCrlf) {
-      if (offset < 2) return {first, static_cast<int>(inLine)};
-      offset -= 2;
-      first = r + 1;
-      inLine = 0;
-    }
+  int r = store.RowEndingAfter(offset);
+  if (r >= rows) {
+    // Only the end of a last row without a line break is still in the text.
+    if (rows == 0 || store.RowAttributeAt(rows - 1) == raCrlf || offset != store.OffsetOfRow(rows)) return {rows, 0};
+    r = rows - 1;
   }
-  return {rows, 0};
+  const int first = store.LineFirstRow(r);
+  const long long start = store.OffsetOfRow(r);
+  const long long len = static_cast<long long>(store.RowText(r).size());
+  // Rows before r in its line are wrapped: no line break between them.
+  const long long inLine = start - store.OffsetOfRow(first);
+  return {first, static_cast<int>(inLine + std::min(offset - start, len))};
 }
 
 int TEditorSearch::ReplaceInSelection() {

@@ -48,7 +48,9 @@ void SideAbsorb(Side<T>& v, Side<T>& other, std::size_t oldRows, std::size_t oth
 // half of such a text moves the bytes before the change instead of those
 // after it: typing near the start of a long row moves a few bytes, not the
 // row. Such a text also grows by a small share, not by doubling, so that
-// typing into it keeps memory close to its length.
+// typing into it keeps memory close to its length. Any block takes bytes
+// into and off its front the same way: when the rows of a wrapped line are
+// cut again, bytes pass from the end of one block to the front of the next.
 class BlockText {
  public:
   static constexpr std::size_t kLarge = std::size_t{1} << 20;
@@ -67,7 +69,7 @@ class BlockText {
     }
     const std::size_t n = size();
     const std::size_t newSize = n - length + s.size();
-    const bool front = n >= kLarge && at < n / 2;
+    const bool front = (n >= kLarge && at < n / 2) || at == 0;
     if (front && (s.size() <= length || head_ >= s.size() - length)) {
       char* base = buf_.data() + head_;
       if (s.size() >= length) {
@@ -82,14 +84,17 @@ class BlockText {
       if (!s.empty()) std::memcpy(buf_.data() + head_ + at, s.data(), s.size());
       return;
     }
-    if (newSize >= kLarge && (front || head_ + newSize > buf_.capacity())) {
-      const std::size_t room = newSize / 32;
+    if (front || head_ + newSize > buf_.capacity()) {
+      // Grown into a new buffer with a small share of room (after the text,
+      // and before it where bytes come in at the front), not by doubling.
+      const std::size_t room = std::max<std::size_t>(newSize / 128, 64);
+      const std::size_t before = front || newSize >= kLarge ? room : 0;
       const std::string_view old = view();
       std::string grown;
-      grown.reserve(room + newSize + room);
-      grown.append(room, '\0').append(old.substr(0, at)).append(s).append(old.substr(at + length));
+      grown.reserve(before + newSize + room);
+      grown.append(before, '\0').append(old.substr(0, at)).append(s).append(old.substr(at + length));
       buf_.swap(grown);
-      head_ = room;
+      head_ = before;
       return;
     }
     buf_.replace(head_ + at, length, s);
@@ -221,6 +226,23 @@ struct TRowBlocks::Block {
   void SpliceText(int i, std::size_t byte, std::size_t length, std::string_view s) {
     text.replace(Start(i) + byte, length, s);
     ShiftEnds(i, static_cast<std::int64_t>(s.size()) - static_cast<std::int64_t>(length));
+  }
+  // Row i keeps its first `length` bytes; the rest become a new row after it
+  // that ends the way row i ended (no lexer state, marks, tag or data), and
+  // row i continues its line.
+  void SplitRow(int i, std::uint32_t length) {
+    crlf = -1;
+    const std::uint32_t end = ends[i];
+    const std::uint32_t attr = Attr(i);
+    ends[i] = Start(i) + length;
+    ends.insert(ends.begin() + i + 1, end);
+    if (attrs)
+      attrs->insert(attrs->begin() + i + 1, AttrPair{attr & 3u, 0u});
+    else
+      kinds.insert(kinds.begin() + i + 1, static_cast<std::uint8_t>(attr & 3u));
+    SetAttrs(i, row_attr::WithRowAttribute(attr, raWrapped), Attr2(i));
+    if (tags) tags->insert(tags->begin() + i + 1, 0);
+    if (data) data->insert(data->begin() + i + 1, std::string());
   }
   void Erase(int at, int n);
   void Insert(int at, std::span<const TheStringItem> items);
@@ -393,14 +415,30 @@ TheStringItem TRowBlocks::Item(int row) const {
   return item;
 }
 
+std::size_t TRowBlocks::BytesBetween(int from, int to) const {
+  std::size_t total = 0;
+  if (from >= to) return total;
+  const Where w = Locate(from);
+  int i = w.index;
+  for (std::size_t b = w.block, left = static_cast<std::size_t>(to - from); left > 0; ++b, i = 0) {
+    const Block& blk = *blocks_[b];
+    const int k = static_cast<int>(std::min<std::size_t>(left, static_cast<std::size_t>(blk.Rows() - i)));
+    total += blk.ends[static_cast<std::size_t>(i + k - 1)] - blk.Start(i);
+    left -= static_cast<std::size_t>(k);
+  }
+  return total;
+}
+
 void TRowBlocks::SetText(int row, std::string_view text) {
-  int i;
-  BlockOf(row, i).SetText(i, text);
+  const Where w = Locate(row);
+  blocks_[w.block]->SetText(w.index, text);
+  BytesChanged(w.block);
 }
 
 void TRowBlocks::SpliceText(int row, std::size_t byte, std::size_t length, std::string_view text) {
-  int i;
-  BlockOf(row, i).SpliceText(i, byte, length, text);
+  const Where w = Locate(row);
+  blocks_[w.block]->SpliceText(w.index, byte, length, text);
+  BytesChanged(w.block);
 }
 
 void TRowBlocks::SetAttr(int row, std::uint32_t attr) {
@@ -472,6 +510,205 @@ void TRowBlocks::ClearLexerFrom(int row) {
     blk.Compact();
   }
   lexerLimit_ = std::max(row, 0);
+}
+
+void TRowBlocks::ClearLexerRange(int from, int to) {
+  to = std::min(to, lexerLimit_);
+  if (from >= to) return;
+  Where w = Locate(std::max(from, 0));
+  int i = w.index;
+  for (std::size_t b = w.block; b < blocks_.size() && starts_[b] < to; ++b, i = 0) {
+    Block& blk = *blocks_[b];
+    const int last = std::min(blk.Rows(), to - starts_[b]);
+    for (int k = i; k < last; ++k) {
+      if (blk.attrs) {
+        (*blk.attrs)[k].attr &= 3u;
+        (*blk.attrs)[k].attr2 &= 0xFFFF0000u;
+      }
+      if (blk.data) (*blk.data)[k].clear();
+    }
+    blk.Compact();
+  }
+}
+
+// --- Cutting a wrapped line again where it lies --------------------------------
+
+// Where the line being cut ends inside the block last looked at: the index
+// of the row that ends it, or the block's row count when it runs on.
+struct TRowBlocks::LineEnd {
+  const Block* block = nullptr;
+  int index = 0;
+};
+
+bool TRowBlocks::EndsLine(const Block& blk, int index, int row) const {
+  return row == count_ - 1 || row_attr::RowAttribute(blk.Attr(index)) != raWrapped;
+}
+
+// The line's bytes from the start of the row at w: through the end of the
+// line when it ends within `need` bytes or inside the row's block, else at
+// least `need` of them (copied into `gathered` when they run on into later
+// blocks).
+std::string_view TRowBlocks::LineBytesFrom(Where w, std::size_t need, LineEnd& end,
+                                           std::string& gathered, bool& lineEnds) const {
+  const Block& blk = *blocks_[w.block];
+  const int n = blk.Rows();
+  if (end.block != &blk || end.index < w.index) {
+    end.block = &blk;
+    int e = w.index;
+    const int first = starts_[w.block];
+    while (e < n && !EndsLine(blk, e, first + e)) ++e;
+    end.index = e;
+  }
+  const std::string_view text = blk.text.view();
+  const std::uint32_t start = blk.Start(w.index);
+  if (end.index < n) {
+    lineEnds = true;
+    return text.substr(start, blk.ends[end.index] - start);
+  }
+  lineEnds = false;
+  std::string_view rest = text.substr(start);
+  if (rest.size() >= need) return rest;
+  gathered.assign(rest);
+  for (std::size_t b = w.block + 1; b < blocks_.size() && gathered.size() < need; ++b) {
+    const Block& nb = *blocks_[b];
+    for (int k = 0; k < nb.Rows(); ++k) {
+      gathered += nb.Text(k);
+      if (EndsLine(nb, k, starts_[b] + k)) {
+        lineEnds = true;
+        return gathered;
+      }
+      if (gathered.size() >= need) break;
+    }
+  }
+  return gathered;
+}
+
+// Makes the row at w `length` bytes long by moving its end: the row after it
+// (in the same line) takes or gives the difference.
+void TRowBlocks::MoveRowEnd(Where w, std::size_t length) {
+  Block& blk = *blocks_[w.block];
+  const int i = w.index;
+  const std::uint32_t start = blk.Start(i);
+  const std::uint32_t len = blk.ends[i] - start;
+  const auto want = static_cast<std::uint32_t>(length);
+  if (i + 1 < blk.Rows()) {
+    blk.ends[i] = start + want;
+    return;
+  }
+  Block& next = *blocks_[w.block + 1];
+  BytesChanged(w.block);
+  if (want < len) {
+    const std::uint32_t d = len - want;
+    next.text.insert(0, blk.text.view().substr(start + want, d));
+    next.ShiftEnds(0, d);
+    blk.text.resize(blk.text.size() - d);
+    blk.ends[i] -= d;
+  } else if (want > len) {
+    const std::uint32_t d = want - len;
+    blk.text.insert(blk.text.size(), next.text.view().substr(0, d));
+    blk.ends[i] += d;
+    next.text.erase(0, d);
+    next.ShiftEnds(0, -static_cast<std::int64_t>(d));
+  }
+}
+
+void TRowBlocks::SplitRowAt(int row, std::size_t length) {
+  const Where w = Locate(row);
+  LinesChanged(w.block);
+  blocks_[w.block]->SplitRow(w.index, static_cast<std::uint32_t>(length));
+  ++count_;
+  if (lexerLimit_ > row) ++lexerLimit_;
+  const std::size_t blocksBefore = blocks_.size();
+  if (blocks_[w.block]->Rows() > kMaxRows) SplitOversized(w.block);
+  if (blocks_.size() == blocksBefore)
+    ShiftStarts(w.block + 1, 1);
+  else
+    RebuildStarts(w.block);
+}
+
+// Takes out an empty row; the row before it keeps its marks and, when it
+// ended the line, its ending. (Bytes the row still held would go to the row
+// before it: none is ever dropped.)
+void TRowBlocks::RemoveEmptyRow(int row) {
+  const Where at = Locate(row - 1);
+  const std::size_t before = Text(row - 1).size(), held = Text(row).size();
+  if (held > 0) MoveRowEnd(at, before + held);
+  const std::uint32_t attr = Attr(row);
+  const TRowMarks marks = row_attr::Marks(Attr2(row));
+  if (marks != 0) {
+    const std::uint32_t before2 = Attr2(row - 1);
+    SetAttr2(row - 1, row_attr::WithMarks(before2, static_cast<TRowMarks>(row_attr::Marks(before2) | marks)));
+  }
+  if (row_attr::RowAttribute(attr) != raWrapped)
+    SetAttr(row - 1, row_attr::WithRowAttribute(Attr(row - 1), row_attr::RowAttribute(attr)));
+  LinesChanged(at.block);
+  EraseRange(row, 1);
+  if (lexerLimit_ > row) --lexerLimit_;
+}
+
+TRowBlocks::TRecut TRowBlocks::RecutInPlace(int row, int dirty, const TRowCutter& cutter) {
+  TRecut result;
+  result.LastRow = row;
+  const std::size_t need = cutter.LookAhead();
+  std::string gathered;
+  LineEnd lineEnd;
+  for (int r = row;; ++r) {
+    Where w = Locate(r);
+    bool lineEnds = false;
+    const std::string_view rest = LineBytesFrom(w, need, lineEnd, gathered, lineEnds);
+    const TRowCutter::TRow cut = cutter.Cut(rest, lineEnds);
+    const Block& blk = *blocks_[w.block];
+    const std::size_t len = blk.ends[w.index] - blk.Start(w.index);
+    bool last = EndsLine(blk, w.index, r);
+    bool moved = false;
+    if (cut.Length > len) {
+      // Bytes come up from the rows after it; a row they leave empty goes,
+      // unless it ends the line (an empty last row may be what the cut wants).
+      std::size_t want = cut.Length - len;
+      while (want > 0) {
+        w = Locate(r + 1);
+        const Block& nb = *blocks_[w.block];
+        const std::size_t nextLen = nb.ends[w.index] - nb.Start(w.index);
+        const bool nextLast = EndsLine(nb, w.index, r + 1);
+        const std::size_t take = std::min(want, nextLen);
+        if (take == 0 && nextLast) break;  // a cut never runs past the line's end
+        MoveRowEnd(Locate(r), cut.Length - want + take);
+        want -= take;
+        if (take == nextLen && !nextLast) {
+          RemoveEmptyRow(r + 1);
+          ++result.Removed;
+          lineEnd = {};
+        }
+      }
+      moved = true;
+    } else if (cut.Length < len && !last) {
+      MoveRowEnd(w, cut.Length);
+      moved = true;
+    }
+    last = EndsLine(*blocks_[Locate(r).block], Locate(r).index, r);
+    if (last && (cut.Length < len || !cut.Last)) {
+      // The line needs a row more: what is left after the cut, or the empty
+      // row after a row that ends exactly at the line's end.
+      SplitRowAt(r, cut.Length);
+      ++result.Inserted;
+      lineEnd = {};
+      moved = true;
+      last = false;
+    } else if (!last && cut.Last) {
+      // The cut took the rest of the line: the rows after it are empty.
+      while (!EndsLine(*blocks_[Locate(r).block], Locate(r).index, r)) {
+        RemoveEmptyRow(r + 1);
+        ++result.Removed;
+      }
+      lineEnd = {};
+      last = true;
+    }
+    if (moved) dirty = std::max(dirty, r + 1);
+    result.LastRow = r;
+    if (last || r >= dirty) break;
+  }
+  ClearLexerRange(row + 1, result.LastRow + 1);
+  return result;
 }
 
 int TRowBlocks::FindAttr2(std::uint32_t mask, int from) const {
@@ -635,6 +872,8 @@ void TRowBlocks::Clear() {
   lastBlock_ = 0;
   lineStarts_.assign(1, 0);
   lineStarts_.shrink_to_fit();
+  offsetStarts_.assign(1, 0);
+  offsetStarts_.shrink_to_fit();
   LinesChanged(0);
 }
 
@@ -664,7 +903,50 @@ void TRowBlocks::ShrinkToFit() {
 
 void TRowBlocks::LinesChanged(std::size_t b) const {
   linesValid_ = std::min(linesValid_, b);
+  BytesChanged(b);
   lastLine_ = 0;
+}
+
+void TRowBlocks::EnsureOffsets(std::size_t b) const {
+  b = std::min(b, blocks_.size());
+  if (offsetStarts_.size() != blocks_.size() + 1) offsetStarts_.resize(blocks_.size() + 1);
+  offsetsValid_ = std::min(offsetsValid_, blocks_.size());
+  for (std::size_t k = offsetsValid_; k < b; ++k) {
+    const Block& blk = *blocks_[k];
+    offsetStarts_[k + 1] = offsetStarts_[k] + static_cast<std::int64_t>(blk.text.size()) + 2 * blk.Crlf();
+  }
+  offsetsValid_ = std::max(offsetsValid_, b);
+}
+
+std::int64_t TRowBlocks::OffsetOfRow(int row) const {
+  if (row <= 0 || blocks_.empty()) return 0;
+  if (row >= count_) {
+    EnsureOffsets(blocks_.size());
+    return offsetStarts_[blocks_.size()];
+  }
+  const Where w = Locate(row);
+  EnsureOffsets(w.block);
+  const Block& blk = *blocks_[w.block];
+  return offsetStarts_[w.block] + blk.Start(w.index) + 2 * blk.CountCrlf(0, w.index);
+}
+
+int TRowBlocks::RowEndingAfter(std::int64_t offset) const {
+  const std::size_t n = blocks_.size();
+  if (n == 0) return 0;
+  // Sums as far as the block holding the offset.
+  EnsureOffsets(offsetsValid_);
+  while (offsetsValid_ < n && offsetStarts_[offsetsValid_] <= offset) EnsureOffsets(offsetsValid_ + 1);
+  const auto begin = offsetStarts_.begin();
+  const auto it = std::upper_bound(begin, begin + static_cast<std::ptrdiff_t>(offsetsValid_) + 1, offset);
+  const std::size_t b = static_cast<std::size_t>(it - begin) - 1;
+  if (b >= n) return count_;
+  const Block& blk = *blocks_[b];
+  std::int64_t end = offsetStarts_[b];
+  for (int k = 0; k < blk.Rows(); ++k) {
+    end += (blk.ends[k] - blk.Start(k)) + (Block::IsCrlf(blk.Attr(k)) ? 2 : 0);
+    if (end > offset) return starts_[b] + k;
+  }
+  return b + 1 < n ? starts_[b + 1] : count_;
 }
 
 void TRowBlocks::EnsureLineStarts(std::size_t b) const {

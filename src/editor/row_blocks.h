@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "editor/string_list.h"
+#include "editor/wrap.h"
 
 namespace qv {
 
@@ -35,6 +36,8 @@ class TRowBlocks {
   std::int32_t Tag(int row) const;
   std::string_view DataStr(int row) const;
   TheStringItem Item(int row) const;
+  // The bytes of rows [from, to) together; costs a step per block.
+  std::size_t BytesBetween(int from, int to) const;
 
   void SetText(int row, std::string_view text);
   // Replaces `length` bytes at byte `byte` of the row by `text`, moving only
@@ -70,6 +73,24 @@ class TRowBlocks {
   // Bytes held by the storage (text, records, side arrays, block table).
   std::size_t MemoryUsage() const;
 
+  // --- Cutting a wrapped line again where it lies ---------------------------
+  struct TRecut {
+    int LastRow = 0;   // rows from the first through this one may have changed
+    int Inserted = 0;  // rows split off at a line's end
+    int Removed = 0;   // rows left empty and taken out
+  };
+  // Cuts the rows of one wrapped line again in place, from `row` (whose
+  // start stays) on: each row is made as long as `cutter` says by moving its
+  // end, so that bytes pass between neighbouring rows (and blocks) and rows
+  // keep their marks. A row is split off at the line's end when the line
+  // needs one more, and a row left empty is taken out (its marks go to the
+  // row before it). Rows through `dirty` had their bytes changed before the
+  // call; the pass stops at the line's end or after the first row past them
+  // whose end it did not move, since the rows after it are as before. The
+  // lexer fields of the rows whose start moved are cleared. So a keystroke
+  // costs a cut per row whose start moves, and no copy of the rows.
+  TRecut RecutInPlace(int row, int dirty, const TRowCutter& cutter);
+
   // --- Logical lines ---------------------------------------------------------
   // Rows whose RowAttribute is raCrlf are counted per block, and the sums of
   // the blocks before each block are kept in a table that is brought up to
@@ -86,6 +107,18 @@ class TRowBlocks {
   // The number of raCrlf rows.
   int CrlfCount() const { return CrlfBefore(count_); }
 
+  // --- Offsets ---------------------------------------------------------------
+  // Offsets count the bytes of the rows with two (CR LF) after every raCrlf
+  // row. Each block's offset is kept in a second table of sums, brought up
+  // to date lazily like the line sums, from the first block whose bytes or
+  // lines changed.
+  //
+  // The offset of row's first byte (the text's length for row >= Count()).
+  std::int64_t OffsetOfRow(int row) const;
+  // The first row whose bytes and line break reach past `offset` (the row
+  // holding it, or whose line break does), or Count() when none does.
+  int RowEndingAfter(std::int64_t offset) const;
+
  private:
   struct Block;
   struct Where {
@@ -100,12 +133,25 @@ class TRowBlocks {
   void SplitOversized(std::size_t b);
   void MergeSmall(std::size_t b);
   void RebuildStarts(std::size_t fromBlock);
+  // Parts of RecutInPlace.
+  struct LineEnd;
+  bool EndsLine(const Block& blk, int index, int row) const;
+  std::string_view LineBytesFrom(Where w, std::size_t need, LineEnd& end, std::string& gathered,
+                                 bool& lineEnds) const;
+  void MoveRowEnd(Where w, std::size_t length);
+  void SplitRowAt(int row, std::size_t length);
+  void RemoveEmptyRow(int row);
+  void ClearLexerRange(int from, int to);
   void ShiftStarts(std::size_t fromBlock, int delta);
   // Block b's rows changed (or blocks from b on were added, removed or
   // moved): the line sums after it are stale.
   void LinesChanged(std::size_t b) const;
   // Brings lineStarts_ up to date for the blocks 0..b.
   void EnsureLineStarts(std::size_t b) const;
+  // Block b's bytes changed (or blocks from b on moved): the offset sums
+  // after it are stale. LinesChanged makes them stale too.
+  void BytesChanged(std::size_t b) const { offsetsValid_ = std::min(offsetsValid_, b); }
+  void EnsureOffsets(std::size_t b) const;
 
   std::vector<std::unique_ptr<Block>> blocks_;
   std::vector<int> starts_;  // first row of each block
@@ -121,6 +167,10 @@ class TRowBlocks {
   // b <= linesValid_ (entry 0 is always 0).
   mutable std::vector<int> lineStarts_{0};
   mutable std::size_t linesValid_ = 0;
+  // offsetStarts_[b]: the offset of block b's first row; valid for b <=
+  // offsetsValid_.
+  mutable std::vector<std::int64_t> offsetStarts_{0};
+  mutable std::size_t offsetsValid_ = 0;
   // The last answer of RowAfterCrlf (k, row); k 0 when there is none.
   mutable int lastLine_ = 0;
   mutable int lastLineRow_ = 0;

@@ -111,19 +111,25 @@ int TEditorScreenStrings::FindRowMark(int mark) const {
 
 // --- Lines -------------------------------------------------------------------
 
+// Both found through the line index, so that the ends of a line of
+// thousands of wrapped rows cost no walk over its rows.
 int TEditorScreenStrings::LineFirstRow(int row) const {
-  if (row <= 0) return row;
-  while (row > 0 && row - 1 < Count() && RowAttribute(row - 1) == raWrapped) --row;
-  return row;
+  if (row <= 0 || row > Count() || RowAttribute(row - 1) != raWrapped) return row;
+  const int line = Rows().CrlfBefore(row);
+  return line == 0 ? 0 : Rows().RowAfterCrlf(line);
 }
 
 int TEditorScreenStrings::LineLastRow(int row) const {
-  if (row < 0) return row;
-  while (row < Count() - 1 && RowAttribute(row) == raWrapped) ++row;
-  return row;
+  if (row < 0 || row >= Count() - 1 || RowAttribute(row) != raWrapped) return row;
+  const int after = Rows().RowAfterCrlf(Rows().CrlfBefore(row) + 1);
+  return after < 0 ? Count() - 1 : after - 1;
 }
 
 int TEditorScreenStrings::CrlfRowsBefore(int row) const { return Rows().CrlfBefore(row); }
+
+long long TEditorScreenStrings::OffsetOfRow(int row) const { return Rows().OffsetOfRow(row); }
+
+int TEditorScreenStrings::RowEndingAfter(long long offset) const { return Rows().RowEndingAfter(offset); }
 
 int TEditorScreenStrings::FirstRowOfLine(int line) const {
   const int count = Count();

@@ -144,6 +144,12 @@ class TEditorScreenStrings : public TEditorStringList {
   int FirstRowOfLine(int line) const;
   // The number of logical lines.
   int LogicalLineCount() const;
+  // Offsets into the text with CR LF after every raCrlf row, through the row
+  // store's offset sums: the offset of row's first byte (the text's length
+  // for row >= the row count), and the first row whose bytes and line break
+  // reach past `offset` (the row count when none does).
+  long long OffsetOfRow(int row) const;
+  int RowEndingAfter(long long offset) const;
   // count -1: to the end of the logical line of row.
   TExtractedRows ExtractRows(int row, int count) const;
   // Removes rows and returns the union of their marks.
@@ -273,16 +279,11 @@ class TEditorScreenStrings : public TEditorStringList {
   // (its StartRow, NewRowCount, LastAttribute, OldText and marks).
   void ApplyUndo(const TUndoData& record, TUndoData& inverse);
   // Changes inside one line (store_splice.cpp).
-  struct TRecut {
-    std::vector<TheStringItem> Rows;  // the new rows
-    int OldCount = 0;                 // the old rows they replace
-  };
   void LocateInLine(int from, int offset, int& row, int& byte) const;
   int RecutStart(int row) const;
   std::string LineBytes(int row, int byte, int length) const;
   bool EmptiesLastLine(int row, int length) const;
   void SpliceLine(int row, int byte, int length, std::string_view text);
-  TRecut RecutFrom(int l0, int at, int length, std::string_view text) const;
   void ApplyInLine(const TUndoData& record, TUndoData& inverse);
   void RewrapReaction();
   void AfterRewrap();

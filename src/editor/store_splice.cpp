@@ -1,8 +1,8 @@
 // Changes inside one logical line (a keystroke, a Backspace, a paste without
 // line breaks), made so that their cost follows the change and not the
 // length of the line: the bytes are replaced where they lie, the undo record
-// keeps only the bytes taken out and where, and with word wrap on only the
-// rows whose cut moves are cut again.
+// keeps only the bytes taken out and where, and with word wrap on the rows
+// are cut again where they lie, their ends moved, as far as a cut moves.
 #include <algorithm>
 
 #include "editor/row_blocks.h"
@@ -101,8 +101,11 @@ bool TEditorScreenStrings::ReplaceInLine(int row, int byte, int length, std::str
 // following rows of its line) by `text`, tells the text observer, brings the
 // lexer cache up to date and records the change for the views.
 void TEditorScreenStrings::SpliceLine(int row, int byte, int length, std::string_view text) {
+  // A copy when it has a NUL to stand in for, or when an observer hears of
+  // the text after the change (which may move the bytes a view of the
+  // store's own text points at).
   std::string clean;
-  if (text.find('\0') != std::string_view::npos) {
+  if (text.find('\0') != std::string_view::npos || textObserver_) {
     clean.assign(text);
     std::replace(clean.begin(), clean.end(), '\0', kNulStandIn);
     text = clean;
@@ -116,7 +119,7 @@ void TEditorScreenStrings::SpliceLine(int row, int byte, int length, std::string
   const int lineRows = lines ? LineLastRow(row) - first + 1 : 0;
   int lineOffset = byte;
   if (splices) {
-    for (int r = first; r < row; ++r) lineOffset += static_cast<int>(View(r).size());
+    lineOffset += static_cast<int>(Rows().BytesBetween(first, row));
     splices->LineSplicing(first);
   }
   if (lines) lines->LinesReplacing(first, lineRows);
@@ -134,81 +137,29 @@ void TEditorScreenStrings::SpliceLine(int row, int byte, int length, std::string
     keepLongRowLex_ = false;
     return;
   }
-  // The row above can take in what the change frees at the start of its row.
+  // The bytes change where they lie (a removal may run on into the rows
+  // after the change's row), then the rows are cut again in place from the
+  // row above, which can take in what the change frees at its row's start.
+  TRowBlocks& rows = Rows();
+  const std::size_t inRow = std::min(static_cast<std::size_t>(length), View(row).size() - static_cast<std::size_t>(byte));
+  rows.SpliceText(row, static_cast<std::size_t>(byte), inRow, text);
+  int dirty = row;
+  for (std::size_t left = static_cast<std::size_t>(length) - inRow; left > 0;) {
+    ++dirty;
+    const std::size_t take = std::min(left, View(dirty).size());
+    rows.SpliceText(dirty, 0, take, {});
+    left -= take;
+  }
   const int l0 = RecutStart(row);
-  const int at = byte + (row > l0 ? static_cast<int>(View(l0).size()) : 0);
-  const TRecut cut = RecutFrom(l0, at, length, text);
-  const int newCount = static_cast<int>(cut.Rows.size());
-  PutRows(l0, cut.OldCount, cut.Rows);
-  if (lines) lines->LinesReplaced(first, lineRows - cut.OldCount + newCount);
+  const TRowBlocks::TRecut cut = rows.RecutInPlace(l0, dirty, TRowCutter(WrapSettings()));
+  const int newCount = cut.LastRow - l0 + 1;
+  const int oldCount = newCount - cut.Inserted + cut.Removed;
+  if (lines) lines->LinesReplaced(first, lineRows - oldCount + newCount);
   if (splices) splices->LineSpliced(lineOffset, length, text);
-  const int repaint = UpdateBrackets(l0, true);
-  NoteChange({l0, cut.OldCount, newCount, repaint, true});
-}
-
-// Cuts the rows of a wrapped line again from row l0 on after `length` bytes
-// at byte `at` (counted from l0's start) are replaced by `text`. Only as many
-// old rows are taken in as needed: cutting stops where a new row ends at the
-// start of an old row behind the change, because from there on the cut
-// would give the old rows again.
-TEditorScreenStrings::TRecut TEditorScreenStrings::RecutFrom(int l0, int at, int length,
-                                                             std::string_view text) const {
-  const TWrapSettings settings = WrapSettings();
-  const long long delta = static_cast<long long>(text.size()) - length;
-  const std::size_t changeEnd = static_cast<std::size_t>(at) + text.size();  // new coordinates
-  std::string work;
-  std::vector<long long> oldStarts;  // old rows' starts, old coordinates from l0
-  int next = l0;                     // the next old row to take in
-  long long oldLen = 0;
-  // The line's rows are taken in one by one (its end is not looked for).
-  auto lineTaken = [&] { return next > l0 && (next >= Count() || RowAttribute(next - 1) != raWrapped); };
-  auto takeRow = [&] {
-    oldStarts.push_back(oldLen);
-    oldLen += static_cast<long long>(View(next).size());
-    work.append(View(next));
-    ++next;
-  };
-  // Old rows up to the one where the replaced bytes end, then the change.
-  while (!lineTaken() && (next == l0 || oldLen < at + length)) takeRow();
-  work.replace(static_cast<std::size_t>(at), static_cast<std::size_t>(length), text);
-  TRecut result;
-  std::vector<TRowCut> cuts;
-  std::size_t from = 0;  // start of the first row not cut yet, in work
-  std::size_t k = 0;     // oldStarts index of the next candidate for a meeting
-  int batch = 4;
-  for (;;) {
-    // Enough text behind the last decision point, or the whole line.
-    while (!lineTaken() && work.size() - from <= static_cast<std::size_t>(settings.Width) * 8) {
-      for (int n = 0; n < batch && !lineTaken(); ++n) takeRow();
-      batch = std::min(batch * 2, 4096);
-    }
-    const bool toEnd = lineTaken();
-    cuts.clear();
-    const std::size_t stop = CutRowsFrom(std::string_view(work).substr(from), toEnd, settings, cuts);
-    for (const TRowCut& c : cuts) {
-      const std::size_t end = from + c.Offset + c.Length;
-      TheStringItem item;
-      item.Text.assign(work, from + c.Offset, c.Length);
-      item.Attr = c.Attribute;
-      result.Rows.push_back(std::move(item));
-      if (c.Attribute != raWrapped || end < changeEnd) continue;
-      // Does an old row start where this new row ends?
-      const long long oldPos = static_cast<long long>(end) - delta;
-      while (k < oldStarts.size() && oldStarts[k] < oldPos) ++k;
-      if (k < oldStarts.size() && oldStarts[k] == oldPos && k > 0) {
-        result.OldCount = static_cast<int>(k);
-        return result;
-      }
-    }
-    if (toEnd) break;
-    from += stop;
-  }
-  result.OldCount = next - l0;
-  if (next == Count() && !result.Rows.empty()) {
-    // The text's last row keeps its own end (raEof without a final break).
-    result.Rows.back().Attr = row_attr::WithRowAttribute(result.Rows.back().Attr, RowAttribute(next - 1));
-  }
-  return result;
+  // Row l0 starts where it started and keeps its state: lexing goes on
+  // from the row after it.
+  const int repaint = UpdateBrackets(l0 + 1, true);
+  NoteChange({l0, oldCount, newCount, repaint, true});
 }
 
 void TEditorScreenStrings::ApplyInLine(const TUndoData& record, TUndoData& inverse) {

@@ -1,6 +1,10 @@
 #include "editor/wrap.h"
 
 #include <algorithm>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "textio/cp932.h"
 
@@ -162,24 +166,18 @@ class LineCutter {
       emit(0, line_.size(), raCrlf);
       return;
     }
-    RunFrom(emit, std::string_view::npos);
+    RunFrom(emit);
   }
 
-  // The cutting loop. With a stop distance, cutting ends (returning the
-  // position reached) before a row whose start lies that many bytes or fewer
-  // before the end of the text: the text is then only a prefix of the line.
+  // The cutting loop.
   template <typename Emit>
-  std::size_t RunFrom(Emit&& emit, std::size_t stopDistance) {
+  void RunFrom(Emit&& emit) {
     const int w = s_.Width;
     WrapMap& map = Map();
     std::size_t pos = 0;
     bool emitted = false;
     std::size_t lastOff = 0, lastLen = 0;
     for (;;) {
-      if (stopDistance != std::string_view::npos && line_.size() - pos <= stopDistance) {
-        if (emitted) emit(lastOff, lastLen, raWrapped);
-        return pos;
-      }
       std::string_view rest = line_.substr(pos);
       map.Build(rest, s_, static_cast<std::size_t>(w) + 3);
       if (rest.empty() || (map.Complete() && w > map.Width())) break;
@@ -200,7 +198,20 @@ class LineCutter {
       emit(lastOff, lastLen, raWrapped);
       emit(line_.size(), 0, raCrlf);
     }
-    return line_.size();
+  }
+
+  // The row at the front of the text (one of the line's row starts on):
+  // one turn of RunFrom's loop. With lineEnds false the text is a prefix of
+  // the line longer than the columns the map looks at.
+  TRowCutter::TRow FirstRow(bool lineEnds) {
+    const int w = s_.Width;
+    if (line_.empty()) return {0, true};
+    WrapMap& map = Map();
+    map.Build(line_, s_, static_cast<std::size_t>(w) + 3);
+    if (lineEnds && map.Complete() && w > map.Width()) return {line_.size(), true};
+    std::size_t bytes = map.BytesUpTo(Cut(map, line_));
+    if (bytes == 0) bytes = CharLengthAt(line_, 0);
+    return {bytes, lineEnds && bytes == line_.size() && opt_->FollowRetMark() && !plain_};
   }
 
  private:
@@ -263,6 +274,121 @@ class LineCutter {
 
 }  // namespace
 
+namespace {
+
+// Single-byte characters of a set of characters (one or two bytes each).
+template <typename F>
+void ForSingleBytes(std::string_view set, F&& f) {
+  for (std::size_t i = 0; i < set.size(); i += CharLengthAt(set, i))
+    if (CharLengthAt(set, i) == 1) f(static_cast<unsigned char>(set[i]));
+}
+
+// True when every one of the n bytes lies in 0x20..0x7E.
+bool AllPrintableAscii(const char* p, std::size_t n) {
+#if defined(__SSE2__)
+  if (n >= 16) {
+    // Adding 0x60 takes 0x20..0x7E to -128..-34 as signed bytes and every
+    // other byte above that.
+    const __m128i add = _mm_set1_epi8(0x60);
+    const __m128i limit = _mm_set1_epi8(-33);
+    std::size_t i = 0;
+    for (;; i += 16) {
+      if (i + 16 > n) i = n - 16;  // the last block overlaps the one before
+      const __m128i v = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), add);
+      if (_mm_movemask_epi8(_mm_cmplt_epi8(v, limit)) != 0xFFFF) return false;
+      if (i + 16 >= n) return true;
+    }
+  }
+#endif
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(p[i]);
+    if (c < 0x20 || c > 0x7E) return false;
+  }
+  return true;
+}
+
+// With no rule on, a row of w columns whose first w bytes hold no tab is w
+// bytes long, or w - 1 when a double-byte character starts at byte w - 1 and
+// would straddle the edge. Character starts are found by stepping over the
+// bytes from 0x80 on only (every byte below is a character of its own).
+// Returns 0 when a tab is among the w bytes.
+std::size_t RulelessCut(const char* p, std::size_t w) {
+  bool straddles = false;
+  std::size_t i = 0;  // the next character start
+#if defined(__SSE2__)
+  const __m128i tab = _mm_set1_epi8('\t');
+  for (std::size_t base = 0; base < w; base += 16) {
+    const std::size_t chunk = std::min<std::size_t>(16, w - base);
+    alignas(16) char tail[16] = {};
+    const char* at = p + base;
+    if (chunk < 16) at = static_cast<const char*>(std::memcpy(tail, at, chunk));
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const unsigned keep = chunk == 16 ? 0xFFFFu : (1u << chunk) - 1u;
+    if (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, tab))) & keep) return 0;
+    unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v)) & keep;
+    if (i > base) high &= ~0u << (i - base);
+    while (high != 0) {
+      const std::size_t k = base + static_cast<std::size_t>(__builtin_ctz(high));
+      const bool lead = IsLeadByte(static_cast<unsigned char>(p[k]));
+      if (lead && k == w - 1) straddles = true;
+      i = k + (lead ? 2 : 1);
+      high = i - base >= 16 ? 0u : high & (~0u << (i - base));
+    }
+  }
+#else
+  for (std::size_t k = 0; k < w; ++k)
+    if (p[k] == '\t') return 0;
+  while (i < w) {
+    const bool lead = IsLeadByte(static_cast<unsigned char>(p[i]));
+    if (lead && i == w - 1) straddles = true;
+    i += lead ? 2 : 1;
+  }
+#endif
+  return straddles ? w - 1 : w;
+}
+
+}  // namespace
+
+TRowCutter::TRowCutter(const TWrapSettings& settings) : settings_(settings) {
+  for (int c = 0x20; c <= 0x7E; ++c) plain_[c] = true;
+  const TEditorWrapOption* opt = settings.Option;
+  noRules_ = !opt || (!opt->WordBreak() && !opt->FollowPunctuation() && !opt->Leading());
+  if (opt) {
+    auto exclude = [this](unsigned char c) {
+      if (plain_[c]) onlyRange_ = false;
+      plain_[c] = false;
+    };
+    if (opt->WordBreak())
+      for (int c = 0x20; c <= 0x7E; ++c)
+        if (IsWrapDelimiter(static_cast<unsigned char>(c))) exclude(static_cast<unsigned char>(c));
+    if (opt->FollowPunctuation()) ForSingleBytes(opt->PunctuationStr(), exclude);
+    if (opt->Leading()) {
+      ForSingleBytes(opt->LeadStr(), exclude);
+      ForSingleBytes(opt->FollowStr(), exclude);
+    }
+  }
+}
+
+TRowCutter::TRow TRowCutter::Cut(std::string_view rest, bool lineEnds) const {
+  const auto w = static_cast<std::size_t>(settings_.Width);
+  // Plain bytes through the columns the map would look at, and more after
+  // them: one column each, no rule stops at them, the row is Width bytes.
+  if (rest.size() > w + 3) {
+    bool plain;
+    if (onlyRange_) {
+      plain = AllPrintableAscii(rest.data(), w + 3);
+    } else {
+      plain = true;
+      for (std::size_t i = 0; i < w + 3 && plain; ++i) plain = plain_[static_cast<unsigned char>(rest[i])];
+    }
+    if (plain) return {w, false};
+    if (noRules_) {
+      if (const std::size_t cut = RulelessCut(rest.data(), w)) return {cut, false};
+    }
+  }
+  return LineCutter(rest, settings_).FirstRow(lineEnds);
+}
+
 void CutLine(std::string_view line, const TWrapSettings& settings, std::vector<TSplitRow>& out) {
   if (!settings.WordWrap) {
     out.push_back({std::string(line), raCrlf});
@@ -271,14 +397,6 @@ void CutLine(std::string_view line, const TWrapSettings& settings, std::vector<T
   LineCutter(line, settings).Run([&](std::size_t off, std::size_t len, TRowAttribute ra) {
     out.push_back({std::string(line.substr(off, len)), ra});
   });
-}
-
-std::size_t CutRowsFrom(std::string_view rest, bool toLineEnd, const TWrapSettings& settings,
-                        std::vector<TRowCut>& out) {
-  auto emit = [&](std::size_t off, std::size_t len, TRowAttribute ra) { out.push_back({off, len, ra}); };
-  LineCutter cutter(rest, settings);
-  return cutter.RunFrom(emit, toLineEnd ? std::string_view::npos
-                                        : static_cast<std::size_t>(settings.Width) + 3);
 }
 
 int CountWrappedRows(std::string_view line, const TWrapSettings& settings) {

@@ -94,22 +94,35 @@ std::vector<TSplitRow> SplitIntoRows(std::string_view text, const TWrapSettings&
 // Cuts one line (no CR/LF inside) and appends its rows to out.
 void CutLine(std::string_view line, const TWrapSettings& settings, std::vector<TSplitRow>& out);
 
-// A row cut from a line: `Length` bytes from byte `Offset`.
-struct TRowCut {
-  std::size_t Offset = 0;
-  std::size_t Length = 0;
-  TRowAttribute Attribute = raCrlf;
-};
+// Cuts one row at a time, at any row start of a line: what CutLine would make
+// the row that starts there. Used to cut the rows after a change again where
+// they lie. What a cut looks at is prepared once: a row of plain bytes (no
+// byte that a tab, a double-byte character or a rule of the wrap option
+// could stop at) is Width bytes without a column map.
+class TRowCutter {
+ public:
+  explicit TRowCutter(const TWrapSettings& settings);
+  // The bytes past a row's start that a cut may look at: Cut needs at least
+  // this many bytes of the line, or all of it up to its end.
+  std::size_t LookAhead() const { return static_cast<std::size_t>(settings_.Width) + 5; }
+  struct TRow {
+    std::size_t Length = 0;
+    bool Last = false;  // no row of the line follows it
+    friend bool operator==(const TRow&, const TRow&) = default;
+  };
+  // The row at the front of `rest`, the line's bytes from one of its row
+  // starts: all of them to the line's end (lineEnds) or at least
+  // LookAhead() of them. An empty rest at the line's end is the empty last
+  // row that follows a row ending exactly at the line's end.
+  TRow Cut(std::string_view rest, bool lineEnds) const;
 
-// Cuts rows off the front of `rest`, the text of a line from one of its row
-// starts on (word wrap on). With toLineEnd, rest runs to the line's end and
-// every row is cut, as CutLine would cut them. Otherwise rest is only the
-// beginning of that text: a row is cut only when its start lies more than
-// Width + 3 bytes before the end of rest (the cut never looks further), and
-// the start of the first row left uncut is returned (rest.size() with
-// toLineEnd).
-std::size_t CutRowsFrom(std::string_view rest, bool toLineEnd, const TWrapSettings& settings,
-                        std::vector<TRowCut>& out);
+ private:
+  TWrapSettings settings_;
+  bool plain_[256] = {};
+  bool onlyRange_ = true;  // plain_ is exactly 0x20..0x7E
+  bool noRules_ = true;    // no rule of the wrap option is on
+  bool retMarkHangs_ = false;
+};
 
 // The number of rows CutLine would make of one line (1 with word wrap off).
 int CountWrappedRows(std::string_view line, const TWrapSettings& settings);

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <fstream>
 #include <memory>
 
@@ -59,7 +62,18 @@ bool ReadRest(int fd, std::string& out, std::size_t limit) {
 
 std::uint64_t LineBreakBytes(std::string_view bytes) {
   std::uint64_t n = 0;
-  for (const char c : bytes) n += (c == '\n') | (c == '\r');
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: a gigabyte is counted in a fraction of the
+  // time it takes to read.
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; i + 16 <= bytes.size(); i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf));
+    n += static_cast<std::uint64_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(hit))));
+  }
+#endif
+  for (; i < bytes.size(); ++i) n += (bytes[i] == '\n') | (bytes[i] == '\r');
   return n;
 }
 

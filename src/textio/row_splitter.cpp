@@ -1,5 +1,9 @@
 #include "row_splitter.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "codes.h"
 
 namespace qv::detail {
@@ -17,10 +21,25 @@ void RowSplitter::Emit(std::string_view text) {
 }
 
 std::size_t RowSplitter::FindStop(std::string_view piece, std::size_t from) const {
-  for (std::size_t i = from; i < piece.size(); ++i) {
+  auto stops = [this](unsigned char c) { return c == '\r' || c == '\n' || c == 0 || (c == 0x1A && eofMarkEnds_); };
+  std::size_t i = from;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time to the next byte of 0x1A or below (tabs and
+  // other control bytes are passed over).
+  const __m128i top = _mm_set1_epi8(0x1A);
+  for (; i + 16 <= piece.size(); i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(piece.data() + i));
+    auto low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, top), v)));
+    while (low != 0) {
+      const std::size_t k = i + static_cast<std::size_t>(__builtin_ctz(low));
+      if (stops(static_cast<unsigned char>(piece[k]))) return k;
+      low &= low - 1;
+    }
+  }
+#endif
+  for (; i < piece.size(); ++i) {
     const auto c = static_cast<unsigned char>(piece[i]);
-    if (c > 0x1A) continue;
-    if (c == '\r' || c == '\n' || c == 0 || (c == 0x1A && eofMarkEnds_)) return i;
+    if (c <= 0x1A && stops(c)) return i;
   }
   return piece.size();
 }

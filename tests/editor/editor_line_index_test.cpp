@@ -1,7 +1,8 @@
 // The row store's line index: with word wrap on, the access by logical line
 // (Lines().Count and Get, LinesToRow, RowToLines) answers from per-block line
-// counts instead of walking the rows. After every kind of change the answers
-// must equal a count over the rows.
+// counts instead of walking the rows, and offsets (OffsetOf, PosOfOffset)
+// from per-block offset sums. After every kind of change the answers must
+// equal a count over the rows.
 #include <random>
 
 #include "control_fixture.h"
@@ -13,13 +14,16 @@ namespace {
 struct LinearLines {
   std::vector<int> firstRows;  // first row of each logical line
   std::vector<int> crlfBefore;  // raCrlf rows before each row (size rows + 1)
+  std::vector<long long> offsets;  // offset of each row, CR LF counted (size rows + 1)
   explicit LinearLines(const TEditor& ed) {
     const int rows = ed.ListCount();
     crlfBefore.assign(static_cast<std::size_t>(rows) + 1, 0);
+    offsets.assign(static_cast<std::size_t>(rows) + 1, 0);
     for (int r = 0; r < rows; ++r) {
       const TRowAttribute a = ed.ListRowAttribute(r);
       if (r == 0 || ed.ListRowAttribute(r - 1) != raWrapped) firstRows.push_back(r);
       crlfBefore[r + 1] = crlfBefore[r] + (a == raCrlf ? 1 : 0);
+      offsets[r + 1] = offsets[r] + static_cast<long long>(ed.ListString(r).size()) + (a == raCrlf ? 2 : 0);
     }
   }
   // LinesToRow as defined: the row after the line-th raCrlf row, or the last.
@@ -38,6 +42,23 @@ std::string LineText(const TEditor& ed, int first) {
     s += ed.ListString(r);
     if (r >= ed.ListCount() - 1 || ed.ListRowAttribute(r) != raWrapped) return s;
   }
+}
+
+// The caret place of an offset counted from a row, walking the rows.
+TCaretPos LinearPosOfOffset(const TEditor& ed, int offset, int from) {
+  int r = std::max(0, from);
+  offset = std::max(0, offset);
+  for (; r < ed.ListCount(); ++r) {
+    const TRowAttribute a = ed.ListRowAttribute(r);
+    if (a == raEof) break;
+    const int share = static_cast<int>(ed.ListString(r).size()) + (a == raCrlf ? 2 : 0);
+    if (offset < share) break;
+    offset -= share;
+  }
+  if (r >= ed.ListCount()) return {ed.ListCount(), 0};
+  const TColumnMap map = ed.ColumnMap(r);
+  const int len = static_cast<int>(ed.ListString(r).size());
+  return {r, std::min(map.ColOfByte(std::min(offset, len)), map.Width())};
 }
 
 // The store's index is kept with word wrap off too (every row then ends a
@@ -72,6 +93,22 @@ void CheckIndex(TEditor& ed, std::mt19937& rng, const std::string& where) {
   }
   ASSERT_EQ(store.CrlfRowsBefore(rows + 5), lin.crlfBefore[rows]) << where;
   ASSERT_EQ(store.CrlfRowsBefore(-1), 0) << where;
+  // Offsets of rows and caret places of offsets, from the top and from a
+  // row, near and far.
+  const long long total = lin.offsets[static_cast<std::size_t>(rows)];
+  ASSERT_EQ(store.OffsetOfRow(rows + 2), total) << where;
+  for (int k = 0; k < 40; ++k) {
+    const int r = static_cast<int>(rng() % static_cast<unsigned>(rows + 1));
+    const int from = k % 2 == 0 ? 0 : static_cast<int>(rng() % static_cast<unsigned>(rows + 1));
+    ASSERT_EQ(store.OffsetOfRow(r), lin.offsets[r]) << where << " row " << r;
+    const long long expected = r > from ? lin.offsets[r] - lin.offsets[from] : 0;
+    ASSERT_EQ(ed.OffsetOf(r, 3, from), expected + 3) << where << " row " << r << " from " << from;
+    const int offset = static_cast<int>(rng() % static_cast<unsigned>(total + 10));
+    const TCaretPos got = ed.PosOfOffset(offset - static_cast<int>(lin.offsets[from]), from);
+    const TCaretPos want = LinearPosOfOffset(ed, offset - static_cast<int>(lin.offsets[from]), from);
+    ASSERT_EQ(got.Row, want.Row) << where << " offset " << offset << " from " << from;
+    ASSERT_EQ(got.Col, want.Col) << where << " offset " << offset << " from " << from;
+  }
 }
 
 struct WrapCase {
@@ -106,7 +143,7 @@ TEST_P(LineIndexTest, AnswersEqualALinearCountAfterEveryEdit) {
   };
   auto randomText = [&](int lines) {
     std::string s;
-    for (int i = 0; i < lines; ++i) s += randomLine(i % 50 == 0 ? 120 : 14) + "\r\n";
+    for (int i = 0; i < lines; ++i) s += randomLine(i % 700 == 1 ? 4000 : i % 50 == 0 ? 120 : 14) + "\r\n";
     return s;
   };
   if (c.width > 0) {

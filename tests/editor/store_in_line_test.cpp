@@ -8,6 +8,7 @@
 #include <random>
 
 #include "store_fakes.h"
+#include "textio/cp932.h"
 
 namespace qv {
 namespace {
@@ -87,6 +88,108 @@ INSTANTIATE_TEST_SUITE_P(
         InLineCase{"WordBreakCutsMeetAgain", 30, true, kLong.c_str(), 0, 3, 0, "x"},
         InLineCase{"WordBreakLastRowShrinks", 30, true, kLong.c_str(), 2, 2, 3, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Random changes inside wrapped lines (plain stretches, double-byte
+// characters, tabs, rule characters) under each combination of the wrap
+// rules: the rows are those of the whole-line replacement after every step,
+// and undoing every step gives back each earlier text and its rows.
+class InLineRandom : public ::testing::TestWithParam<int> {};
+
+TEST_P(InLineRandom, CutsAsTheWholeLineAndUndoesExactly) {
+  const int combo = GetParam();
+  StoreFixture in, whole;
+  for (StoreFixture* f : {&in, &whole}) {
+    f->store->UndoObj().SetMax(100000);
+    f->store->WrapOption().SetWrapByte(combo & 16 ? 20 : 33);
+    f->store->WrapOption().SetWordBreak(combo & 1);
+    f->store->WrapOption().SetFollowPunctuation(combo & 2);
+    f->store->WrapOption().SetLeading(combo & 4);
+    f->store->WrapOption().SetFollowRetMark(combo & 8);
+    f->store->SetWordWrap(true);
+  }
+  std::mt19937 rng(static_cast<unsigned>(combo) + 100);
+  auto rnd = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const std::string pieces[] = {"abcdefghij", "\x88\x9f", "\t", ".", ")", "(", " ", "\x81\x42", "\xb1"};
+  auto text = [&](int n) {
+    std::string t;
+    for (int i = 0; i < n; ++i) t += rnd(3) == 0 ? pieces[rnd(9)] : pieces[0];
+    return t;
+  };
+  const std::string initial = text(150) + "\r\n" + text(3) + "\r\n" + text(120);
+  in.store->LoadText(initial);
+  whole.store->LoadText(initial);
+  std::vector<std::pair<std::string, std::vector<std::string>>> history;
+  for (int step = 0; step < 150; ++step) {
+    const int r = rnd(in.store->RowCount());
+    const std::string_view row = in.store->RowText(r);
+    // A character boundary of the row, and a removal of whole characters
+    // that may run on into the rows after it.
+    int byte = 0;
+    for (int want = rnd(static_cast<int>(row.size()) + 1); byte < want;)
+      byte += static_cast<int>(CharLengthAt(row, static_cast<std::size_t>(byte)));
+    byte = std::min(byte, static_cast<int>(row.size()));
+    const int length = rnd(4) == 0 ? rnd(40) : 0;
+    const std::string insert = rnd(3) == 0 ? "" : pieces[rnd(9)] + (rnd(2) == 0 ? "" : pieces[rnd(9)]);
+    if (!in.store->CanReplaceInLine(r, byte, length, insert)) continue;
+    history.emplace_back(in.store->AllText(), in.Rows());
+    ASSERT_TRUE(in.store->ReplaceInLine(r, byte, length, insert));
+    ReplaceWholeLine(*whole.store, r, byte, length, insert);
+    ASSERT_EQ(in.store->AllText(), whole.store->AllText()) << "step " << step;
+    ASSERT_EQ(in.Rows(), whole.Rows()) << "step " << step;
+  }
+  ASSERT_FALSE(history.empty());
+  for (std::size_t k = history.size(); k-- > 0;) {
+    ASSERT_TRUE(in.store->Undo().has_value());
+    ASSERT_EQ(in.store->AllText(), history[k].first) << "undo " << k;
+    ASSERT_EQ(in.Rows(), history[k].second) << "undo " << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, InLineRandom, ::testing::Range(0, 32));
+
+// A wrapped line in a block full of rows grows by a row at a time until
+// its block splits, then shrinks back until blocks merge: the rows stay
+// those of the whole-line replacement throughout.
+TEST(StoreInLine, RowsAddedAndTakenOutAcrossBlockSplitsAndMerges) {
+  StoreFixture in, whole;
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += "x\r\n";
+  text += std::string(45, 'L') + "\r\n";
+  for (int i = 0; i < 1000; ++i) text += "y\r\n";
+  for (StoreFixture* f : {&in, &whole}) {
+    f->store->WrapOption().SetWrapByte(20);
+    f->store->SetWordWrap(true);
+    f->store->LoadText(text);
+  }
+  const std::string piece = "abcdefghij\x88\x9fklmnopq";
+  for (int step = 0; step < 120; ++step) {
+    ASSERT_TRUE(in.store->ReplaceInLine(1000, 3, 0, piece));
+    ReplaceWholeLine(*whole.store, 1000, 3, 0, piece);
+    ASSERT_EQ(in.Rows(), whole.Rows()) << "insert " << step;
+  }
+  for (int step = 0; step < 120; ++step) {
+    ASSERT_TRUE(in.store->ReplaceInLine(1000, 3, static_cast<int>(piece.size()), ""));
+    ReplaceWholeLine(*whole.store, 1000, 3, static_cast<int>(piece.size()), "");
+    ASSERT_EQ(in.Rows(), whole.Rows()) << "removal " << step;
+  }
+  EXPECT_EQ(in.store->AllText(), text);
+  EXPECT_TRUE(in.Canonical());
+}
+
+// A row that a change leaves empty is taken out; its marks go to the row
+// before it instead of being lost.
+TEST(StoreInLine, MarksOfARowTakenOutGoToTheRowBefore) {
+  StoreFixture f;
+  f.store->WrapOption().SetWrapByte(20);
+  f.store->WrapOption().SetFollowRetMark(true);
+  f.store->SetWordWrap(true);
+  f.store->LoadText("abcdefghijklmnopqrstu\r\nnext");
+  ASSERT_EQ(f.Rows(), (std::vector<std::string>{"abcdefghijklmnopqrst|w", "u|c", "next|e"}));
+  f.store->PutRowMark(1, 3);
+  ASSERT_TRUE(f.store->ReplaceInLine(0, 0, 1, ""));
+  EXPECT_EQ(f.Rows(), (std::vector<std::string>{"bcdefghijklmnopqrstu|c", "next|e"}));
+  EXPECT_EQ(f.store->FindRowMark(3), 0);
+}
 
 TEST(StoreInLine, RefusesWhatIsNotAChangeInsideOneLine) {
   StoreFixture f;

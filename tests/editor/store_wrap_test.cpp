@@ -234,5 +234,48 @@ TEST(StoreWrapAll, EditsKeepEveryLineCutCanonically) {
   }
 }
 
+// Cutting one row at a time from each row start (TRowCutter, which takes a
+// short way over rows of plain bytes) gives the rows CutLine gives, under
+// every combination of the rules, for lines of plain bytes, double-byte
+// characters, tabs, punctuation and brackets, and with only part of the
+// line in view where the line runs on.
+TEST(StoreRowCutter, CutsEveryRowAsCuttingTheWholeLine) {
+  std::mt19937 rng(23);
+  auto rnd = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const std::string pieces[] = {"abcdefgh", "x", " ", kKanji, kMaru, kOpen, kClose, "\t", ".", ")", "(",
+                                "\xb1", ","};
+  for (int combo = 0; combo < 32; ++combo) {
+    TEditorWrapOption opt;
+    opt.SetWordBreak(combo & 1);
+    opt.SetFollowPunctuation(combo & 2);
+    opt.SetLeading(combo & 4);
+    opt.SetFollowRetMark(combo & 8);
+    TWrapSettings s;
+    s.WordWrap = true;
+    s.Width = combo & 16 ? 20 : 37;
+    s.TabSize = 4;
+    s.Option = combo == 0 ? nullptr : &opt;
+    const TRowCutter cutter(s);
+    for (int trial = 0; trial < 60; ++trial) {
+      std::string line;
+      const int n = rnd(60);
+      // Mostly plain stretches, so that the short way is taken often.
+      for (int i = 0; i < n; ++i) line += rnd(3) == 0 ? pieces[rnd(13)] : pieces[0];
+      std::vector<TSplitRow> whole;
+      CutLine(line, s, whole);
+      std::size_t pos = 0;
+      for (std::size_t k = 0; k < whole.size(); ++k) {
+        const std::string_view all = std::string_view(line).substr(pos);
+        const bool prefix = all.size() > cutter.LookAhead() && rnd(2) == 0;
+        const std::string_view rest = prefix ? all.substr(0, cutter.LookAhead()) : all;
+        const TRowCutter::TRow row = cutter.Cut(rest, !prefix);
+        ASSERT_EQ(row.Length, whole[k].Text.size()) << "combo " << combo << " row " << k << " of " << line;
+        ASSERT_EQ(row.Last, k + 1 == whole.size()) << "combo " << combo << " row " << k << " of " << line;
+        pos += row.Length;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qv

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "temp_dir.h"
+#include "textio/file_io_impl.h"
+#include "textio/row_splitter.h"
 
 namespace qv {
 namespace {
@@ -93,6 +97,57 @@ TEST(ReadersBound, FitsEditorCountsLineBreaksAndMemory) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(FitsEditor(c.bytes, c.breaks, c.memory), c.fits) << c.bytes << " " << c.breaks << " " << c.memory;
+}
+
+// The count of CR and LF bytes the bound is checked with (sixteen bytes at a
+// time, the rest one by one) equals a plain count at every length and
+// alignment, with line breaks in every position of a block.
+TEST(ReadersBound, LineBreakBytesCountsEveryCrAndLf) {
+  std::mt19937 rng(7);
+  const char pool[] = {'\r', '\n', 'a', '\x0d' + 1, '\x8d', '\xff', '\0'};
+  std::string buf(300, 'x');
+  for (char& c : buf) c = pool[rng() % sizeof pool];
+  for (std::size_t from = 0; from < 17; ++from) {
+    for (std::size_t len = 0; from + len <= buf.size(); len += 1 + len / 8) {
+      const std::string_view part = std::string_view(buf).substr(from, len);
+      std::uint64_t plain = 0;
+      for (const char c : part) plain += c == '\r' || c == '\n';
+      ASSERT_EQ(detail::LineBreakBytes(part), plain) << from << " " << len;
+    }
+  }
+}
+
+// Rows cut from a whole text (scanned sixteen bytes at a time) equal those
+// cut from the same text fed a byte at a time, for texts of line breaks of
+// every kind, tabs and other control bytes, NUL and the end-of-file mark.
+TEST(RowSplitter, WholeTextAndSingleBytesGiveTheSameRows) {
+  struct Collect : RowSink {
+    std::vector<std::string> rows;
+    void Clear() override { rows.clear(); }
+    void AppendRow(std::string_view text, RowEnd end) override {
+      rows.push_back(std::string(text) + "|" + std::to_string(static_cast<int>(end)));
+    }
+  };
+  std::mt19937 rng(3);
+  const std::string pool[] = {"abcdefghijklmnopqrstu", "\r\n", "\r", "\n", "\t", std::string(1, '\0'),
+                              "\x1a", "\x01\x19", "\x82\xa0", "x"};
+  for (int trial = 0; trial < 200; ++trial) {
+    std::string text;
+    for (int n = static_cast<int>(rng() % 40); n > 0; --n) text += pool[rng() % 10];
+    for (const bool eofMark : {false, true}) {
+      for (const auto nul : {detail::RowSplitter::Nul::kDropped, detail::RowSplitter::Nul::kEndsText}) {
+        Collect whole, single;
+        detail::RowSplitter a(whole, nul, eofMark), b(single, nul, eofMark);
+        a.Feed(text);
+        a.Finish();
+        for (const char c : text) b.Feed(std::string_view(&c, 1));
+        b.Finish();
+        ASSERT_EQ(whole.rows, single.rows) << trial;
+        ASSERT_EQ(a.NulsDropped(), b.NulsDropped()) << trial;
+        ASSERT_EQ(a.FirstLineEnd(), b.FirstLineEnd()) << trial;
+      }
+    }
+  }
 }
 
 TEST(TrueFileName, AbsoluteNormalisedCaseKept) {
