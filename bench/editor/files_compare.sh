@@ -25,11 +25,8 @@ if [ ! -x /usr/bin/time ]; then
   echo "GNU time (/usr/bin/time) is needed to measure peak memory; install the package 'time'" >&2
   exit 1
 fi
-if ! command -v vim >/dev/null; then
-  sudo=""
-  [ "$(id -u)" = 0 ] || sudo="sudo"
-  $sudo apt-get install -y vim-nox >/dev/null 2>&1 || echo "vim could not be installed; its rows are skipped"
-fi
+. "$root/bench/peer_tools.sh"
+need_peer vim vim-nox || true
 tool=$build/bench/editor/editor_file_tool
 if ! cmake --build "$build" --target editor_file_tool >"$build/editor_file_tool.log" 2>&1; then
   if [ ! -x "$tool" ]; then

@@ -27,11 +27,8 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 gb=${2:-1}
 [ -x /usr/bin/time ] || { echo "GNU time (/usr/bin/time) is needed" >&2; exit 1; }
-if ! command -v vim >/dev/null; then
-  sudo=""
-  [ "$(id -u)" = 0 ] || sudo="sudo"
-  $sudo apt-get install -y vim-nox >/dev/null 2>&1 || echo "vim could not be installed; its rows are skipped"
-fi
+. "$root/bench/peer_tools.sh"
+need_peer vim vim-nox || true
 cmake --build "$build" --target editor_long_line_tool editor_file_tool >/dev/null
 tool=$build/bench/editor/editor_long_line_tool
 files=$build/bench/editor/editor_file_tool

@@ -27,11 +27,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build-filebench}" && pwd)
 [ -x /usr/bin/time ] || { echo "GNU time (/usr/bin/time) is needed; install the package 'time'" >&2; exit 1; }
-if ! command -v vim >/dev/null; then
-  sudo=""
-  [ "$(id -u)" = 0 ] || sudo="sudo"
-  $sudo apt-get install -y vim-nox >/dev/null 2>&1 || echo "vim could not be installed; its rows are skipped"
-fi
+. "$root/bench/peer_tools.sh"
+need_peer vim vim-nox || true
 if ! cmake --build "$build" --target editor_replace_tool editor_file_tool >"$build/editor_replace_tool.log" 2>&1; then
   echo "the tools do not build; see $build/editor_replace_tool.log" >&2
   exit 1

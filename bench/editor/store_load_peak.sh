@@ -7,9 +7,8 @@ set -eu
 tool=${1:-build/bench/editor/editor_store_load}
 dir=${TMPDIR:-/tmp}/qv_store_load
 mkdir -p "$dir"
-if ! command -v vim >/dev/null 2>&1; then
-  sudo apt-get install -y vim-nox >/dev/null 2>&1 || apt-get install -y vim-nox >/dev/null
-fi
+. "$(dirname "$0")/../peer_tools.sh"
+need_peer vim vim-nox
 src="$dir/rows.txt"
 ja="$dir/japanese.txt"
 if [ ! -f "$src" ]; then

@@ -10,10 +10,8 @@ tree=${2:-/tmp/qv-grep-bench-tree}
 here=$(cd "$(dirname "$0")" && pwd)
 tool="$build/bench/search/search_grep_tool"
 [ -x "$tool" ] || { echo "missing $tool: build the search benchmarks first" >&2; exit 1; }
-if ! command -v rg >/dev/null 2>&1; then
-  echo "installing ripgrep ..." >&2
-  apt-get install -y ripgrep >/dev/null 2>&1 || { apt-get update >/dev/null && apt-get install -y ripgrep >/dev/null; }
-fi
+. "$here/../peer_tools.sh"
+need_peer rg ripgrep || exit 1
 [ -d "$tree" ] || python3 "$here/make_tree.py" "$tree" 100
 echo "tree: $(du -sh "$tree" | cut -f1), $(find "$tree" -type f | wc -l) files"
 

@@ -14,10 +14,8 @@ megabytes=${3:-8}
 here=$(cd "$(dirname "$0")" && pwd)
 tool="$build/bench/search/search_grep_tool"
 [ -x "$tool" ] || { echo "missing $tool: build the search benchmarks first" >&2; exit 1; }
-if ! command -v rg >/dev/null 2>&1; then
-  echo "installing ripgrep ..." >&2
-  apt-get install -y ripgrep >/dev/null 2>&1 || { apt-get update >/dev/null && apt-get install -y ripgrep >/dev/null; }
-fi
+. "$here/../peer_tools.sh"
+need_peer rg ripgrep || exit 1
 command -v msgunfmt >/dev/null 2>&1 || { echo "msgunfmt (gettext) is needed for the Japanese text" >&2; exit 1; }
 
 # The word: its two kanji and its katakana have the trail byte 0x5C ("\")

@@ -9,9 +9,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build-textio}
 mb=${2:-100}
-if ! command -v vim >/dev/null; then
-  apt-get install -y vim-nox >/dev/null || echo "vim could not be installed; its rows are skipped"
-fi
+. "$root/bench/peer_tools.sh"
+need_peer vim vim-nox || true
 cmake --build "$build" --target textio_file_tool >/dev/null
 tool=$build/bench/textio/textio_file_tool
 work=$(mktemp -d)

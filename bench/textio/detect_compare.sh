@@ -15,10 +15,8 @@ build=${1:-build}
 count=${2:-600}
 tool="$build/bench/textio/textio_file_tool"
 [ -x "$tool" ] || { echo "build $tool first (cmake --build $build --target textio_file_tool)"; exit 2; }
-for p in nkf uchardet msgunfmt; do
-  command -v $p >/dev/null || sudo_apt=1
-done
-if [ "${sudo_apt:-}" ]; then apt-get install -y nkf uchardet gettext >/dev/null; fi
+. "$(dirname "$0")/../peer_tools.sh"
+need_peer nkf nkf && need_peer uchardet uchardet && need_peer msgunfmt gettext || exit 2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for mo in /usr/share/locale/ja/LC_MESSAGES/*.mo; do msgunfmt "$mo" 2>/dev/null || true; done > "$work/all.po"
