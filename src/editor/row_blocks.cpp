@@ -870,10 +870,8 @@ void TRowBlocks::Clear() {
   lexerLimit_ = 0;
   released_ = 0;
   lastBlock_ = 0;
-  lineStarts_.assign(1, 0);
-  lineStarts_.shrink_to_fit();
-  offsetStarts_.assign(1, 0);
-  offsetStarts_.shrink_to_fit();
+  lineSums_.Reset();
+  offsetSums_.Reset();
   LinesChanged(0);
 }
 
@@ -902,46 +900,45 @@ void TRowBlocks::ShrinkToFit() {
 }
 
 void TRowBlocks::LinesChanged(std::size_t b) const {
-  linesValid_ = std::min(linesValid_, b);
-  BytesChanged(b);
+  lineSums_.Stale(b);
+  offsetSums_.Stale(b);
   lastLine_ = 0;
 }
 
+void TRowBlocks::EnsureLineStarts(std::size_t b) const {
+  lineSums_.Ensure(b, blocks_.size(), [this](std::size_t k) { return blocks_[k]->Crlf(); });
+}
+
 void TRowBlocks::EnsureOffsets(std::size_t b) const {
-  b = std::min(b, blocks_.size());
-  if (offsetStarts_.size() != blocks_.size() + 1) offsetStarts_.resize(blocks_.size() + 1);
-  offsetsValid_ = std::min(offsetsValid_, blocks_.size());
-  for (std::size_t k = offsetsValid_; k < b; ++k) {
-    const Block& blk = *blocks_[k];
-    offsetStarts_[k + 1] = offsetStarts_[k] + static_cast<std::int64_t>(blk.text.size()) + 2 * blk.Crlf();
-  }
-  offsetsValid_ = std::max(offsetsValid_, b);
+  offsetSums_.Ensure(b, blocks_.size(), [this](std::size_t k) {
+    return static_cast<std::int64_t>(blocks_[k]->text.size()) + 2 * blocks_[k]->Crlf();
+  });
 }
 
 std::int64_t TRowBlocks::OffsetOfRow(int row) const {
   if (row <= 0 || blocks_.empty()) return 0;
   if (row >= count_) {
     EnsureOffsets(blocks_.size());
-    return offsetStarts_[blocks_.size()];
+    return offsetSums_.At[blocks_.size()];
   }
   const Where w = Locate(row);
   EnsureOffsets(w.block);
   const Block& blk = *blocks_[w.block];
-  return offsetStarts_[w.block] + blk.Start(w.index) + 2 * blk.CountCrlf(0, w.index);
+  return offsetSums_.At[w.block] + blk.Start(w.index) + 2 * blk.CountCrlf(0, w.index);
 }
 
 int TRowBlocks::RowEndingAfter(std::int64_t offset) const {
   const std::size_t n = blocks_.size();
   if (n == 0) return 0;
   // Sums as far as the block holding the offset.
-  EnsureOffsets(offsetsValid_);
-  while (offsetsValid_ < n && offsetStarts_[offsetsValid_] <= offset) EnsureOffsets(offsetsValid_ + 1);
-  const auto begin = offsetStarts_.begin();
-  const auto it = std::upper_bound(begin, begin + static_cast<std::ptrdiff_t>(offsetsValid_) + 1, offset);
+  EnsureOffsets(offsetSums_.Valid);
+  while (offsetSums_.Valid < n && offsetSums_.At[offsetSums_.Valid] <= offset) EnsureOffsets(offsetSums_.Valid + 1);
+  const auto begin = offsetSums_.At.begin();
+  const auto it = std::upper_bound(begin, begin + static_cast<std::ptrdiff_t>(offsetSums_.Valid) + 1, offset);
   const std::size_t b = static_cast<std::size_t>(it - begin) - 1;
   if (b >= n) return count_;
   const Block& blk = *blocks_[b];
-  std::int64_t end = offsetStarts_[b];
+  std::int64_t end = offsetSums_.At[b];
   for (int k = 0; k < blk.Rows(); ++k) {
     end += (blk.ends[k] - blk.Start(k)) + (Block::IsCrlf(blk.Attr(k)) ? 2 : 0);
     if (end > offset) return starts_[b] + k;
@@ -949,23 +946,15 @@ int TRowBlocks::RowEndingAfter(std::int64_t offset) const {
   return b + 1 < n ? starts_[b + 1] : count_;
 }
 
-void TRowBlocks::EnsureLineStarts(std::size_t b) const {
-  b = std::min(b, blocks_.size());
-  if (lineStarts_.size() != blocks_.size() + 1) lineStarts_.resize(blocks_.size() + 1);
-  linesValid_ = std::min(linesValid_, blocks_.size());
-  for (std::size_t k = linesValid_; k < b; ++k) lineStarts_[k + 1] = lineStarts_[k] + blocks_[k]->Crlf();
-  linesValid_ = std::max(linesValid_, b);
-}
-
 int TRowBlocks::CrlfBefore(int row) const {
   if (row <= 0 || blocks_.empty()) return 0;
   if (row >= count_) {
     EnsureLineStarts(blocks_.size());
-    return lineStarts_[blocks_.size()];
+    return lineSums_.At[blocks_.size()];
   }
   const Where w = Locate(row);
   EnsureLineStarts(w.block);
-  return lineStarts_[w.block] + blocks_[w.block]->CountCrlf(0, w.index);
+  return lineSums_.At[w.block] + blocks_[w.block]->CountCrlf(0, w.index);
 }
 
 int TRowBlocks::RowAfterCrlf(int k) const {
@@ -993,13 +982,13 @@ int TRowBlocks::RowAfterCrlf(int k) const {
   }
   // Sums as far as the block that holds the k-th raCrlf row.
   const std::size_t n = blocks_.size();
-  EnsureLineStarts(linesValid_);
-  while (linesValid_ < n && lineStarts_[linesValid_] < k) EnsureLineStarts(linesValid_ + 1);
-  if (lineStarts_[linesValid_] < k) return -1;
-  const auto begin = lineStarts_.begin();
-  const auto it = std::lower_bound(begin, begin + static_cast<std::ptrdiff_t>(linesValid_) + 1, k);
+  EnsureLineStarts(lineSums_.Valid);
+  while (lineSums_.Valid < n && lineSums_.At[lineSums_.Valid] < k) EnsureLineStarts(lineSums_.Valid + 1);
+  if (lineSums_.At[lineSums_.Valid] < k) return -1;
+  const auto begin = lineSums_.At.begin();
+  const auto it = std::lower_bound(begin, begin + static_cast<std::ptrdiff_t>(lineSums_.Valid) + 1, k);
   const std::size_t b = static_cast<std::size_t>(it - begin) - 1;
-  const int index = blocks_[b]->NthCrlf(k - lineStarts_[b]);
+  const int index = blocks_[b]->NthCrlf(k - lineSums_.At[b]);
   if (index < 0) return -1;  // cannot happen while the sums are right
   lastLine_ = k;
   lastLineRow_ = starts_[b] + index + 1;

@@ -8,6 +8,7 @@
 // Internal to the item list: callers validate indexes before calling.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -144,13 +145,12 @@ class TRowBlocks {
   void ClearLexerRange(int from, int to);
   void ShiftStarts(std::size_t fromBlock, int delta);
   // Block b's rows changed (or blocks from b on were added, removed or
-  // moved): the line sums after it are stale.
+  // moved): the line and offset sums after it are stale.
   void LinesChanged(std::size_t b) const;
-  // Brings lineStarts_ up to date for the blocks 0..b.
+  // Block b's bytes changed: the offset sums after it are stale.
+  void BytesChanged(std::size_t b) const { offsetSums_.Stale(b); }
+  // Brings the line sums and the offset sums up to date for blocks 0..b.
   void EnsureLineStarts(std::size_t b) const;
-  // Block b's bytes changed (or blocks from b on moved): the offset sums
-  // after it are stale. LinesChanged makes them stale too.
-  void BytesChanged(std::size_t b) const { offsetsValid_ = std::min(offsetsValid_, b); }
   void EnsureOffsets(std::size_t b) const;
 
   std::vector<std::unique_ptr<Block>> blocks_;
@@ -163,14 +163,31 @@ class TRowBlocks {
   int lexerLimit_ = 0;
   std::size_t released_ = 0;  // blocks freed by ReleaseBefore
   mutable std::size_t lastBlock_ = 0;
-  // lineStarts_[b]: raCrlf rows in the blocks before block b; valid for
-  // b <= linesValid_ (entry 0 is always 0).
-  mutable std::vector<int> lineStarts_{0};
-  mutable std::size_t linesValid_ = 0;
-  // offsetStarts_[b]: the offset of block b's first row; valid for b <=
-  // offsetsValid_.
-  mutable std::vector<std::int64_t> offsetStarts_{0};
-  mutable std::size_t offsetsValid_ = 0;
+  // Sums of a figure of each block over the blocks before it: At[b] for
+  // block b (At[0] is 0), right for b <= Valid.
+  template <typename T>
+  struct BlockSums {
+    std::vector<T> At{0};
+    std::size_t Valid = 0;
+    void Stale(std::size_t b) { Valid = std::min(Valid, b); }
+    // Up to date for blocks 0..b of `blocks`, figure(k) being block k's.
+    template <typename F>
+    void Ensure(std::size_t b, std::size_t blocks, F&& figure) {
+      b = std::min(b, blocks);
+      if (At.size() != blocks + 1) At.resize(blocks + 1);
+      Valid = std::min(Valid, blocks);
+      for (std::size_t k = Valid; k < b; ++k) At[k + 1] = At[k] + figure(k);
+      Valid = std::max(Valid, b);
+    }
+    void Reset() {
+      At.assign(1, 0);
+      At.shrink_to_fit();
+      Valid = 0;
+    }
+  };
+  // raCrlf rows, and offsets (bytes with CR LF after each raCrlf row).
+  mutable BlockSums<int> lineSums_;
+  mutable BlockSums<std::int64_t> offsetSums_;
   // The last answer of RowAfterCrlf (k, row); k 0 when there is none.
   mutable int lastLine_ = 0;
   mutable int lastLineRow_ = 0;
