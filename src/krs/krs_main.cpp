@@ -9,10 +9,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -73,15 +73,23 @@ void Write(FILE* f, std::string_view text) {
     if (!g_raw && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
     s.push_back(text[i]);
   }
-  if (!g_raw) s = Convert(s, "UTF-8", "CP932");
+  // ASCII reads the same in both encodings: only other text needs the
+  // converter (whose code and tables a run otherwise never loads).
+  const bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!g_raw && !ascii) s = Convert(s, "UTF-8", "CP932");
   std::fwrite(s.data(), 1, s.size(), f);
 }
 
 bool ReadInput(int count, bool line, std::string& text) {
   std::fflush(stdout);
   if (line || count < 0) {
-    std::string l;
-    if (!std::getline(std::cin, l)) return false;
+    char* buf = nullptr;
+    size_t size = 0;
+    const ssize_t got = ::getline(&buf, &size, stdin);
+    std::string l = got > 0 ? std::string(buf, static_cast<size_t>(got)) : std::string();
+    std::free(buf);
+    if (got < 0) return false;
+    if (!l.empty() && l.back() == '\n') l.pop_back();
     if (!l.empty() && l.back() == '\r') l.pop_back();
     text = g_raw ? l : ScriptBytes(l);
     return true;
@@ -91,9 +99,8 @@ bool ReadInput(int count, bool line, std::string& text) {
   text.clear();
   char piece[64 * 1024];
   size_t left = static_cast<size_t>(count);
-  while (left > 0 && std::cin) {
-    std::cin.read(piece, static_cast<std::streamsize>(std::min(left, sizeof piece)));
-    const auto got = static_cast<size_t>(std::cin.gcount());
+  while (left > 0) {
+    const size_t got = std::fread(piece, 1, std::min(left, sizeof piece), stdin);
     if (got == 0) break;
     text.append(piece, got);
     left -= got;
@@ -122,9 +129,7 @@ void AnswerDialog(qv::TJDialogRequest& req) {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunMain(int argc, char** argv) {
   int first = 1;
   if (first < argc && std::strcmp(argv[first], "--raw") == 0) {
     g_raw = true;
@@ -140,7 +145,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "krs: %s is a folder, not a script file\n", file.c_str());
     return 2;
   }
-  if (std::ifstream probe(file, std::ios::binary); !probe) {
+  if (FILE* probe = std::fopen(file.c_str(), "rb")) {
+    std::fclose(probe);
+  } else {
     std::fprintf(stderr, "krs: cannot open %s\n", file.c_str());
     return 2;
   }
@@ -171,4 +178,21 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   if (result.ExitCode == 0 && !host.LastErrorText().empty()) return 1;
   return result.ExitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = RunMain(argc, argv);
+  std::fflush(nullptr);
+#if !defined(__SANITIZE_ADDRESS__)
+  // Everything the run owned is gone by now (the host and runner were
+  // locals of RunMain); ending here skips tearing down the process's static
+  // state and the shared libraries' exit code, pages a run would otherwise
+  // map only to leave. (Sanitizer builds end normally: their leak check
+  // runs at exit.)
+  std::_Exit(status);
+#else
+  return status;
+#endif
 }

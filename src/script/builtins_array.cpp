@@ -298,6 +298,15 @@ std::string TJArrayObject::Join(std::string_view separator) const {
   if (guard.repeated()) return std::string();
   std::string out;
   const std::vector<TJValue>& items = items_.items();
+  // Room for the separators and the string elements up front: a long list
+  // of texts joins without the doubling (and the two buffers at once) of a
+  // growing string.
+  if (items.size() > head_) {
+    size_t known = separator.size() * (items.size() - head_ - 1);
+    for (size_t i = head_; i < items.size(); ++i)
+      if (items[i].isString()) known += items[i].str().size();
+    out.reserve(known);
+  }
   for (size_t i = head_; i < items.size(); ++i) {
     if (i > head_) out.append(separator);
     const TJValue& v = items[i];
@@ -366,29 +375,51 @@ void TJArrayObject::Sort(const TJValue& comparator) {
     engine->CallFunction(comparator, pair, r, this);
     return ToInteger(r) > 0;
   };
-  // Top-down merge sort: stable; takes from the right half only when the
-  // comparison says greater.
-  // Sorted in a copy: a comparator may change the array while it runs.
+  // Top-down merge sort over the element list itself: stable; takes from
+  // the right half only when the comparison says greater. Each merge parks
+  // the left half in a work array (half the list at most) and fills the
+  // range from its start, so the sort needs no copy of the whole list. A
+  // comparator may change the array while it runs: once the list is no
+  // longer the one being sorted (other storage, length or start), the sort
+  // stops and leaves the array as the comparator made it.
   Compact();
-  std::vector<TJValue> v = items_.items();
-  std::vector<TJValue> work(v.size());
+  std::vector<TJValue>& items = items_.items();
+  const size_t n = items.size();
+  if (n < 2) return;
+  TJValue* const data = items.data();
+  auto intact = [&] { return items.data() == data && items.size() == n && head_ == 0; };
+  std::vector<TJValue> work((n + 1) / 2);
+  bool stopped = false;
   auto sortRange = [&](auto&& self, size_t lo, size_t hi) -> void {
     if (hi <= lo) return;
     const size_t mid = hi / 2 + lo / 2;
     self(self, lo, mid);
+    if (stopped) return;
     self(self, mid + 1, hi);
-    size_t i = lo, j = mid + 1, k = lo;
-    while (i <= mid && j <= hi) work[k++] = greater(v[i], v[j]) ? v[j++] : v[i++];
-    while (i <= mid) work[k++] = v[i++];
-    while (j <= hi) work[k++] = v[j++];
-    for (k = lo; k <= hi; ++k) v[k] = std::move(work[k]);
+    if (stopped) return;
+    const size_t len = mid - lo + 1;
+    for (size_t t = 0; t < len; ++t) work[t] = data[lo + t];
+    size_t i = 0, j = mid + 1, k = lo;
+    try {
+      while (i < len && j <= hi) {
+        const bool takeRight = greater(work[i], data[j]);
+        if (f && !intact()) {
+          stopped = true;
+          return;
+        }
+        data[k++] = takeRight ? data[j++] : work[i++];
+      }
+    } catch (...) {
+      // The list stays a permutation of its elements, partly sorted: the
+      // parked rest of the left half fills the slots before the right
+      // half's rest.
+      if (intact())
+        while (i < len) data[k++] = std::move(work[i++]);
+      throw;
+    }
+    while (i < len) data[k++] = std::move(work[i++]);
   };
-  // The array takes the (partly) sorted copy back however the sort ends.
-  const ScopeExit takeBack([&] {
-    items_.items() = std::move(v);
-    head_ = 0;
-  });
-  if (v.size() > 1) sortRange(sortRange, 0, v.size() - 1);
+  sortRange(sortRange, 0, n - 1);
 }
 
 }  // namespace qv

@@ -22,7 +22,14 @@ if(NOT TARGET search)
   add_subdirectory(${PROJECT_SOURCE_DIR}/src/search ${PROJECT_BINARY_DIR}/src/search)
 endif()
 # String.crypt uses the system's crypt(3) (libcrypt, part of every C toolchain).
-target_link_libraries(script PUBLIC script_syntax script_values search PkgConfig::ONIG PRIVATE crypt)
+# The static library, where installed, brings in only crypt itself: a program
+# then maps no extra shared library at start for a function few scripts call.
+find_library(QV_CRYPT_STATIC NAMES libcrypt.a)
+if(QV_CRYPT_STATIC AND NOT QV_SANITIZE)
+  target_link_libraries(script PUBLIC script_syntax script_values search PkgConfig::ONIG PRIVATE ${QV_CRYPT_STATIC})
+else()
+  target_link_libraries(script PUBLIC script_syntax script_values search PkgConfig::ONIG PRIVATE crypt)
+endif()
 # GCC 12 reports false -Wrestrict warnings on std::string concatenation (GCC bug 105329).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(script PRIVATE -Wno-restrict)

@@ -6,9 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <new>
-#include <sstream>
 #include <thread>
 
 #include "builtins.h"
@@ -76,14 +74,7 @@ std::string TreeCacheDirectory() {
   return dir;
 }
 
-bool ReadFile(const std::string& name, std::string& out) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
+bool ReadFile(const std::string& name, std::string& out) { return ReadFileBytes(name, out); }
 
 // Removes the last occurrence of dir from the path list.
 void RemoveLast(std::vector<std::string>& list, const std::string& dir) {

@@ -327,7 +327,7 @@ void TJEngine::EvalArgs(const CExpr* e, TJValueList& out) {
 }
 
 TJValue TJEngine::EvalObjectLiteral(const CExpr* e) {
-  TJValue result = factory_.Create<TJObject>();
+  TJValue result = factory_.CreatePlain(static_cast<int>(e->args.size()));
   TJObject* o = result.object();
   for (const CExpr* prop : e->args) {
     const CExpr* key = prop->a;

@@ -1,6 +1,7 @@
 #include "factory.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qv {
 
@@ -12,9 +13,9 @@ TJPrototypeObject::TJPrototypeObject(TJObjectFactory* factory) : TJObject(factor
 TJObjectFactory::~TJObjectFactory() {
   Clear();
   // Objects still referenced from outside outlive the factory: unlink them.
-  for (TJObject* o = firstObject_; o; o = o->nextRegistered) o->setRegistered(false);
-  firstObject_ = nullptr;
-  objectCount_ = 0;
+  for (TJObject* o : objects_) o->setRegistryIndex(TJObject::kNotRegistered);
+  objects_.clear();
+  TJKeys::Release(keyRoot_);  // lists of surviving objects keep the root alive
 }
 
 void TJObjectFactory::RegisterClass(std::string name, TJObjectCreator create, bool makesGlobalInstance) {
@@ -43,26 +44,22 @@ TJValue TJObjectFactory::Adopt(TJObject* object, const TJValueList& args, bool r
   TJValue holder = TJValue::Object(object);  // keeps it alive if Initialize throws
   object->Initialize(args);
   if (registered) {
-    object->setRegistered(true);
-    object->nextRegistered = firstObject_;
-    object->prevRegistered = nullptr;
-    if (firstObject_) firstObject_->prevRegistered = object;
-    firstObject_ = object;
-    ++objectCount_;
+    object->setRegistryIndex(static_cast<uint32_t>(objects_.size()));
+    objects_.push_back(object);
     if (onNewObject) onNewObject(object);
   }
   return holder;
 }
 
 void TJObjectFactory::Forget(TJObject* object) {
-  if (object->prevRegistered) {
-    object->prevRegistered->nextRegistered = object->nextRegistered;
-  } else if (firstObject_ == object) {
-    firstObject_ = object->nextRegistered;
-  }
-  if (object->nextRegistered) object->nextRegistered->prevRegistered = object->prevRegistered;
-  object->nextRegistered = object->prevRegistered = nullptr;
-  --objectCount_;
+  // The last object takes the leaving one's place.
+  const uint32_t i = object->registryIndex();
+  if (i >= objects_.size() || objects_[i] != object) return;
+  TJObject* last = objects_.back();
+  objects_[i] = last;
+  last->setRegistryIndex(i);
+  objects_.pop_back();
+  object->setRegistryIndex(TJObject::kNotRegistered);
 }
 
 TJObject* TJObjectFactory::Prototype(std::string_view className) {
@@ -102,14 +99,15 @@ bool TJObjectFactory::PrototypeValue(std::string_view className, std::string_vie
 void TJObjectFactory::Clear() {
   if (clearing_) return;
   clearing_ = true;
-  std::vector<TJValue> keep;
-  keep.reserve(objectCount_);
-  for (TJObject* o = firstObject_; o; o = o->nextRegistered) keep.push_back(TJValue::Object(o));
-  for (auto& v : keep) v.object()->DropReferences();
+  // Each listed object is held (a counted reference) while all drop theirs.
+  std::vector<TJObject*> keep(objects_.rbegin(), objects_.rend());
+  for (TJObject* o : keep) o->AddRef();
+  for (TJObject* o : keep) o->DropReferences();
   std::unordered_map<std::string, ProtoEntry> protos;
   protos.swap(prototypes_);
   for (auto& [name, entry] : protos) entry.object.object()->DropReferences();
   protos.clear();
+  for (TJObject*& o : keep) std::exchange(o, nullptr)->Release();
   keep.clear();
   clearing_ = false;
 }

@@ -40,7 +40,7 @@ class TJPrototypeObject : public TJObject {
 
 class TJObjectFactory {
  public:
-  explicit TJObjectFactory(TJEngine* engine = nullptr) : engine_(engine) {}
+  explicit TJObjectFactory(TJEngine* engine = nullptr) : engine_(engine), keyRoot_(TJKeys::NewRoot()) {}
   TJObjectFactory(const TJObjectFactory&) = delete;
   TJObjectFactory& operator=(const TJObjectFactory&) = delete;
   ~TJObjectFactory();
@@ -66,7 +66,12 @@ class TJObjectFactory {
   }
   TJValue Adopt(TJObject* object, const TJValueList& args, bool registered);
   void Forget(TJObject* object);
-  size_t ObjectCount() const { return objectCount_; }
+  size_t ObjectCount() const { return objects_.size(); }
+  // A plain object (class "Object") with room for capacity members in its
+  // own allocation.
+  TJValue CreatePlain(int capacity) { return Adopt(TJObject::NewPlain(this, capacity), TJValueList(), true); }
+  // The root of the shared key lists of this factory's objects.
+  TJKeys* keyRoot() const { return keyRoot_; }
 
   // The object answering for the prototype of a class name: the replacement
   // assigned by a script, else the class's prototype object.
@@ -85,8 +90,8 @@ class TJObjectFactory {
   TJEngine* engine_;
   TJHash classIndex_{53};  // name -> integer index into classes_
   std::vector<TJClassInfo> classes_;
-  TJObject* firstObject_ = nullptr;  // registered objects, newest first
-  size_t objectCount_ = 0;
+  TJKeys* keyRoot_;  // one reference, released last
+  std::vector<TJObject*> objects_;  // registered objects (each knows its index)
   struct ProtoEntry {
     TJValue object;       // the prototype object
     TJValue replacement;  // object assigned by a script, or undefined

@@ -1,6 +1,7 @@
 #include "limits.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +12,9 @@
 #include "exceptions.h"
 #include "function.h"
 #include "object.h"
+
+// The top of the initial thread's stack, recorded by the dynamic loader.
+extern "C" void* __libc_stack_end;
 
 namespace qv {
 
@@ -24,13 +28,29 @@ namespace {
 constexpr size_t kStackCap = size_t{48} << 20;
 constexpr size_t kStackFallback = size_t{512} << 10;
 
+// The initial thread's stack: its top (glibc's __libc_stack_end, rounded
+// up to the page) and its size limit. Asking the thread library instead
+// reads and parses /proc/self/maps, code a short run otherwise never needs.
+bool InitialThreadStack(const char* here, void*& addr, size_t& size) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return false;
+  constexpr uintptr_t kPage = 4096;
+  const uintptr_t top = (reinterpret_cast<uintptr_t>(__libc_stack_end) + kPage - 1) / kPage * kPage;
+  size = static_cast<size_t>(limit.rlim_cur) / kPage * kPage;
+  if (size == 0 || size >= top) return false;
+  addr = reinterpret_cast<void*>(top - size);
+  // Only the initial thread runs on that stack.
+  const auto at = reinterpret_cast<uintptr_t>(here);
+  return at < top && at >= top - size;
+}
+
 const char* ComputeStackLimit() {
   const char* here = static_cast<const char*>(__builtin_frame_address(0));
   pthread_attr_t attr;
   void* addr = nullptr;
   size_t size = 0;
-  bool known = false;
-  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+  bool known = InitialThreadStack(here, addr, size);
+  if (!known && pthread_getattr_np(pthread_self(), &attr) == 0) {
     known = pthread_attr_getstack(&attr, &addr, &size) == 0 && addr && size > 0;
     pthread_attr_destroy(&attr);
   }
@@ -103,11 +123,16 @@ void TJCreditMemory(size_t bytes) noexcept {
 namespace {
 
 struct DeleteQueue {
-  bool running = false;
+  int depth = 0;
   std::vector<std::pair<void*, bool>> pending;  // (pointer, is a function)
 };
 
 thread_local DeleteQueue t_queue;
+
+// Deletions nest this deep before they wait in the queue: a deep graph of
+// objects takes no deep recursion, and freeing a long flat list frees each
+// element right away instead of first queueing them all.
+constexpr int kMaxDeleteDepth = 16;
 
 void DeleteOne(void* p, bool isFunction) {
   if (isFunction) {
@@ -119,19 +144,21 @@ void DeleteOne(void* p, bool isFunction) {
 
 void Delete(void* p, bool isFunction) noexcept {
   DeleteQueue& q = t_queue;
-  if (q.running) {
+  if (q.depth >= kMaxDeleteDepth) {
     q.pending.emplace_back(p, isFunction);
     return;
   }
-  q.running = true;
+  ++q.depth;
   DeleteOne(p, isFunction);
-  while (!q.pending.empty()) {
-    const auto next = q.pending.back();
-    q.pending.pop_back();
-    DeleteOne(next.first, next.second);
+  if (q.depth == 1) {
+    while (!q.pending.empty()) {
+      const auto next = q.pending.back();
+      q.pending.pop_back();
+      DeleteOne(next.first, next.second);
+    }
+    if (q.pending.capacity() > 4096) std::vector<std::pair<void*, bool>>().swap(q.pending);
   }
-  if (q.pending.capacity() > 4096) std::vector<std::pair<void*, bool>>().swap(q.pending);
-  q.running = false;
+  --q.depth;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include <algorithm>
+#include <mutex>
+#include <new>
 #include <unordered_set>
 
 #include "exceptions.h"
@@ -53,30 +55,131 @@ namespace {
 constexpr size_t kObjectCost = sizeof(TJObject) + 64;
 }  // namespace
 
-TJObject::TJObject(TJObjectFactory* factory) : factory_(factory) { TJChargeMemory(kObjectCost); }
+TJObject::TJObject(TJObjectFactory* factory)
+    : factory_(factory), members_(23, factory ? factory->keyRoot() : nullptr) {
+  TJChargeMemory(kObjectCost);
+}
 
-TJName TJObject::DefaultClassName() {
-  static const TJName name = TJIntern("Object");
-  return name;
+TJObject* TJObject::NewPlain(TJObjectFactory* factory, int capacity) {
+  capacity = std::clamp(capacity, 0, 16);
+  void* memory = ::operator new(sizeof(TJObject) + sizeof(TJValue) * static_cast<size_t>(capacity));
+  TJObject* o;
+  try {
+    o = new (memory) TJObject(factory);
+  } catch (...) {
+    ::operator delete(memory);
+    throw;
+  }
+  static_assert(sizeof(TJObject) % alignof(TJValue) == 0);
+  o->members_.UseInlineStorage(reinterpret_cast<TJValue*>(static_cast<char*>(memory) + sizeof(TJObject)), capacity);
+  return o;
+}
+
+namespace {
+// Classes and their transitions are made under this lock and live as long
+// as the process (objects may outlive everything else), so nothing tears
+// them down at exit and a pointer to them never dangles.
+std::mutex& ClassLock() {
+  static auto& lock = *new std::mutex;
+  return lock;
+}
+}  // namespace
+
+const TJObject::Class* TJObject::InternClass(const ClassKey& c) {
+  // Few combinations exist: a list searched under the lock is enough.
+  static auto& classes = *new std::vector<std::unique_ptr<Class>>;
+  for (const auto& k : classes) {
+    if (k->className == c.className && k->tableCount == c.tableCount && k->properties == c.properties &&
+        k->isPrototype == c.isPrototype && std::equal(c.tables, c.tables + c.tableCount, k->tables))
+      return k.get();
+  }
+  classes.push_back(std::make_unique<Class>(c));
+  return classes.back().get();
+}
+
+const TJObject::Class* TJObject::ChangeClass(const Class* cls, ClassChange kind, const void* arg) {
+  auto& slot = cls->recent[((reinterpret_cast<uintptr_t>(arg) >> 3) + static_cast<uintptr_t>(kind)) & 7];
+  if (const ClassTransition* t = slot.load(std::memory_order_acquire); t && t->kind == kind && t->arg == arg)
+    return t->to;
+  for (const ClassTransition* t = cls->transitions.load(std::memory_order_acquire); t; t = t->next) {
+    if (t->kind == kind && t->arg == arg) {
+      slot.store(t, std::memory_order_release);
+      return t->to;
+    }
+  }
+  std::lock_guard<std::mutex> lock(ClassLock());
+  const ClassTransition* head = cls->transitions.load(std::memory_order_acquire);
+  for (const ClassTransition* t = head; t; t = t->next)
+    if (t->kind == kind && t->arg == arg) return t->to;
+  ClassKey c = *cls;
+  switch (kind) {
+    case ClassChange::kName: c.className = static_cast<TJName>(arg); break;
+    case ClassChange::kMethods: c.tables[c.tableCount++] = static_cast<const TJMethodTable*>(arg); break;
+    case ClassChange::kProperties: c.properties = static_cast<const TJPropertyTable*>(arg); break;
+    case ClassChange::kPrototype: c.isPrototype = true; break;
+    case ClassChange::kNoMethods:
+      c.tableCount = 0;
+      std::fill(std::begin(c.tables), std::end(c.tables), nullptr);
+      break;
+  }
+  const Class* to = InternClass(c);
+  cls->transitions.store(new ClassTransition{kind, arg, to, head}, std::memory_order_release);
+  return to;
+}
+
+const TJObject::Class* TJObject::DefaultClass() {
+  static const Class* const cls = [] {
+    ClassKey key;
+    key.className = TJIntern("Object");
+    std::lock_guard<std::mutex> lock(ClassLock());
+    return InternClass(key);
+  }();
+  return cls;
+}
+
+const TJObject::Class* TJObject::DefaultClassWithBaseMethods() {
+  static const Class* const cls = ChangeClass(DefaultClass(), ClassChange::kMethods, &TJObjectBaseMethods());
+  return cls;
+}
+
+void TJObject::setClassName(std::string_view name) {
+  if (*cls_->className == name) return;
+  cls_ = ChangeClass(cls_, ClassChange::kName, TJIntern(name));
+}
+
+void TJObject::SetProperties(const TJPropertyTable& table) {
+  if (cls_->properties == &table) return;
+  cls_ = ChangeClass(cls_, ClassChange::kProperties, &table);
+}
+
+void TJObject::markPrototype() {
+  if (cls_->isPrototype) return;
+  cls_ = ChangeClass(cls_, ClassChange::kPrototype, nullptr);
+}
+
+TJObject::Extras& TJObject::extras() {
+  if (!extras_) extras_ = std::make_unique<Extras>();
+  return *extras_;
 }
 
 TJObject::~TJObject() {
   TJCreditMemory(kObjectCost);
-  if (weak_) {
-    weak_->object = nullptr;
-    if (--weak_->refs == 0) delete weak_;
+  if (extras_ && extras_->weak) {
+    extras_->weak->object = nullptr;
+    if (--extras_->weak->refs == 0) delete extras_->weak;
   }
-  if (registered_ && factory_) factory_->Forget(this);
+  if (registered() && factory_) factory_->Forget(this);
 }
 
 TJEngine* TJObject::engine() const { return factory_ ? factory_->engine() : nullptr; }
 
 TJWeakCell* TJObject::weakCell() {
-  if (!weak_) {
-    weak_ = new TJWeakCell;
-    weak_->object = this;
+  Extras& x = extras();
+  if (!x.weak) {
+    x.weak = new TJWeakCell;
+    x.weak->object = this;
   }
-  return weak_;
+  return x.weak;
 }
 
 void TJObject::Initialize(const TJValueList& args) {
@@ -88,43 +191,47 @@ void TJObject::Initialize(const TJValueList& args) {
 void TJObject::RegisterMembers() { AddMethods(TJObjectBaseMethods()); }
 
 void TJObject::AddMethods(const TJMethodTable& table) {
-  for (int i = 0; i < methodTableCount_; ++i)
-    if (methodTables_[i] == &table) return;
-  if (methodTableCount_ < kMaxMethodTables) methodTables_[methodTableCount_++] = &table;
+  const Class* cls = cls_;
+  for (int i = 0; i < cls->tableCount; ++i)
+    if (cls->tables[i] == &table) return;
+  if (cls->tableCount >= Class::kMaxMethodTables) return;
+  if (cls->tableCount == 0 && cls == DefaultClass() && &table == &TJObjectBaseMethods()) {
+    cls_ = DefaultClassWithBaseMethods();  // every plain object
+    return;
+  }
+  cls_ = ChangeClass(cls, ClassChange::kMethods, &table);
 }
 
 TJNativeMethod TJObject::FindMethod(std::string_view name) const {
-  for (int i = methodTableCount_ - 1; i >= 0; --i) {
-    if (TJNativeMethod m = methodTables_[i]->find(name)) return m;
+  for (int i = cls_->tableCount - 1; i >= 0; --i) {
+    if (TJNativeMethod m = cls_->tables[i]->find(name)) return m;
   }
   return nullptr;
 }
 
 TJNativeMethod TJObject::DirectMethod(std::string_view name) const {
-  if (properties_ && properties_->find(name)) return nullptr;
+  if (cls_->properties && cls_->properties->find(name)) return nullptr;
   if (members_.find(name)) return nullptr;
   return FindMethod(name);
 }
 
 TJNativeMethod TJObject::FindMethod(TJName name) const {
-  for (int i = methodTableCount_ - 1; i >= 0; --i) {
-    if (TJNativeMethod m = methodTables_[i]->find(name)) return m;
+  for (int i = cls_->tableCount - 1; i >= 0; --i) {
+    if (TJNativeMethod m = cls_->tables[i]->find(name)) return m;
   }
   return nullptr;
 }
 
 bool TJObject::HasKeyName(TJName name) {
   const size_t slot = (reinterpret_cast<uintptr_t>(name) >> 4) & 7;
-  MissCache* cache = missCache_.get();
-  if (cache && cache->generation == members_.generation() && cache->tables == methodTableCount_ &&
-      cache->properties == properties_) {
+  MissCache* cache = &extras().missCache;
+  if (cache->generation == members_.generation() && cache->cls == cls_) {
     if (cache->names[slot] == name) return false;
   } else {
-    if (!cache) missCache_ = std::make_unique<MissCache>();
-    cache = missCache_.get();
-    *cache = MissCache{members_.generation(), methodTableCount_, properties_, {}};
+    *cache = MissCache{members_.generation(), cls_, {}};
   }
-  if ((properties_ && properties_->find(*name)) || members_.contains(*name) || FindMethod(name)) return true;
+  const TJPropertyTable* properties = cls_->properties;
+  if ((properties && properties->find(*name)) || members_.contains(*name) || FindMethod(name)) return true;
   cache->names[slot] = name;
   return false;
 }
@@ -137,8 +244,8 @@ TJValue TJObject::BoundMethod(std::string_view name, TJNativeMethod m) {
 }
 
 bool TJObject::GetValue(std::string_view name, TJValue& out) {
-  if (properties_) {
-    if (const TJPropertyDef* p = properties_->find(name)) {
+  if (const TJPropertyTable* properties = cls_->properties) {
+    if (const TJPropertyDef* p = properties->find(name)) {
       out = p->get(*this);
       return true;
     }
@@ -151,13 +258,13 @@ bool TJObject::GetValue(std::string_view name, TJValue& out) {
     out = BoundMethod(name, m);
     return true;
   }
-  if (isPrototype_ || !factory_) return false;
-  return factory_->PrototypeValue(*className_, name, out);
+  if (cls_->isPrototype || !factory_) return false;
+  return factory_->PrototypeValue(*cls_->className, name, out);
 }
 
 bool TJObject::SetValue(std::string_view name, const TJValue& value) {
-  if (properties_) {
-    if (const TJPropertyDef* p = properties_->find(name)) {
+  if (const TJPropertyTable* properties = cls_->properties) {
+    if (const TJPropertyDef* p = properties->find(name)) {
       if (!p->set) return false;
       p->set(*this, value);
       return true;
@@ -172,13 +279,13 @@ bool TJObject::SetValue(std::string_view name, const TJValue& value) {
 
 void TJObject::Reset() {
   members_.clear();
-  methodTableCount_ = 0;
+  if (cls_->tableCount > 0) cls_ = ChangeClass(cls_, ClassChange::kNoMethods, nullptr);
   RegisterMembers();
   RegisterMoreMembers();
 }
 
 bool TJObject::HasKey(std::string_view name) {
-  if (properties_ && properties_->find(name)) return true;
+  if (cls_->properties && cls_->properties->find(name)) return true;
   return members_.contains(name) || FindMethod(name) != nullptr;
 }
 
@@ -197,7 +304,7 @@ void TJObject::PutMember(std::string_view name, const TJValue& value, const TJVa
 
 std::string TJObject::ToString(const TJValue* arg) {
   (void)arg;
-  return "[object " + *className_ + "]";
+  return "[object " + *cls_->className + "]";
 }
 
 TJValue TJObject::ValueOf() { return TJValue::Object(this); }
@@ -205,10 +312,10 @@ TJValue TJObject::ValueOf() { return TJValue::Object(this); }
 std::vector<std::string> TJObject::MemberNames() {
   std::vector<std::string> names;
   names.reserve(static_cast<size_t>(members_.size()));
-  for (const auto& e : members_.entries()) names.push_back(e.key);
+  for (int i = 0; i < members_.size(); ++i) names.push_back(members_.keyAt(i));
   const size_t memberCount = names.size();
-  for (int i = 0; i < methodTableCount_; ++i) {
-    const TJMethodTable* t = methodTables_[i];
+  for (int i = 0; i < cls_->tableCount; ++i) {
+    const TJMethodTable* t = cls_->tables[i];
     for (const auto& n : t->names()) {
       // Methods already listed are only among the few added after the members.
       if (!members_.contains(n) && std::find(names.begin() + static_cast<long>(memberCount), names.end(), n) == names.end())
@@ -224,8 +331,8 @@ void TJObject::GetPropertyList(std::vector<std::string>& out) {
     const TJValue* v = members_.find(name);
     if (!v->isFunction()) out.push_back(name);
   }
-  if (properties_)
-    for (const auto& d : properties_->defs()) out.emplace_back(d.name);
+  if (cls_->properties)
+    for (const auto& d : cls_->properties->defs()) out.emplace_back(d.name);
 }
 
 void TJObject::GetMethodList(std::vector<std::string>& out) {
@@ -233,18 +340,18 @@ void TJObject::GetMethodList(std::vector<std::string>& out) {
     const TJValue* v = members_.find(name);
     if (!v || v->isFunction()) out.push_back(name);
   }
-  if (properties_)
-    for (const auto& d : properties_->defs()) out.emplace_back(d.name);
+  if (cls_->properties)
+    for (const auto& d : cls_->properties->defs()) out.emplace_back(d.name);
 }
 
 void TJObject::GetEventList(std::vector<std::string>& out) {
-  if (eventNames_) out.insert(out.end(), eventNames_->begin(), eventNames_->end());
+  if (extras_) out.insert(out.end(), extras_->eventNames.begin(), extras_->eventNames.end());
 }
 
 void TJObject::RegisterEventName(std::string name) {
-  if (!eventNames_) eventNames_ = std::make_unique<std::vector<std::string>>();
-  auto it = std::lower_bound(eventNames_->begin(), eventNames_->end(), name);
-  if (it == eventNames_->end() || *it != name) eventNames_->insert(it, std::move(name));
+  auto& names = extras().eventNames;
+  auto it = std::lower_bound(names.begin(), names.end(), name);
+  if (it == names.end() || *it != name) names.insert(it, std::move(name));
 }
 
 void TJObject::DropReferences() { members_.clear(); }

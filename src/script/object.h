@@ -2,6 +2,7 @@
 // properties, conversions, reference counting.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -91,10 +92,10 @@ class TJObject {
   // True when HasKeyName(name) is known to answer false: the name was found
   // missing last time and nothing that could add it changed since.
   bool KnownMissing(TJName name) const {
-    const MissCache* c = missCache_.get();
-    return c && c->names[(reinterpret_cast<uintptr_t>(name) >> 4) & 7] == name &&
-           c->generation == members_.generation() && c->tables == methodTableCount_ &&
-           c->properties == properties_;
+    if (!extras_) return false;
+    const MissCache& c = extras_->missCache;
+    return c.names[(reinterpret_cast<uintptr_t>(name) >> 4) & 7] == name &&
+           c.generation == members_.generation() && c.cls == cls_;
   }
   virtual bool RemoveKey(std::string_view name);
   // GetValue, else raises EKeyError (asKey) or ENameError with the name.
@@ -134,53 +135,99 @@ class TJObject {
   // break reference cycles between objects).
   virtual void DropReferences();
 
-  const std::string& className() const { return *className_; }
-  void setClassName(std::string_view name) { className_ = TJIntern(name); }
+  const std::string& className() const { return *cls_->className; }
+  void setClassName(std::string_view name);
   TJObjectFactory* factory() const { return factory_; }
   TJEngine* engine() const;
   TJHash& members() { return members_; }
-  bool isPrototype() const { return isPrototype_; }
+  bool isPrototype() const { return cls_->isPrototype; }
   TJWeakCell* weakCell();
 
   void RegisterEventName(std::string name);
-  bool registered() const { return registered_; }
-  void setRegistered(bool r) { registered_ = r; }
-  // Links of the factory's list of registered objects.
-  TJObject* nextRegistered = nullptr;
-  TJObject* prevRegistered = nullptr;
+  bool registered() const { return registryIndex_ != kNotRegistered; }
+  // The object's place in the factory's list of registered objects.
+  static constexpr uint32_t kNotRegistered = UINT32_MAX;
+  uint32_t registryIndex() const { return registryIndex_; }
+  void setRegistryIndex(uint32_t index) { registryIndex_ = index; }
+
+  // A plain object (class "Object") whose first `capacity` member values
+  // live in the same allocation as the object itself (object literals know
+  // their member count: one allocation instead of two).
+  static TJObject* NewPlain(TJObjectFactory* factory, int capacity);
+  // Objects may carry member storage behind them (NewPlain): every object
+  // is freed as the single block it was allocated as.
+  static void operator delete(void* p) { ::operator delete(p); }
 
  protected:
   void AddMethods(const TJMethodTable& table);
-  void SetProperties(const TJPropertyTable& table) { properties_ = &table; }
+  void SetProperties(const TJPropertyTable& table);
   TJNativeMethod FindMethod(std::string_view name) const;
   TJNativeMethod FindMethod(TJName name) const;
   // A native method as a function value bound to this object.
   TJValue BoundMethod(std::string_view name, TJNativeMethod m);
-  void markPrototype() { isPrototype_ = true; }
+  void markPrototype();
 
  private:
-  int refs_ = 0;
-  bool isPrototype_ = false;
-  bool registered_ = false;
-  TJName className_ = DefaultClassName();
-  static TJName DefaultClassName();
-  TJHash members_{23};
-  static constexpr int kMaxMethodTables = 4;
-  const TJMethodTable* methodTables_[kMaxMethodTables] = {};
-  int methodTableCount_ = 0;
-  const TJPropertyTable* properties_ = nullptr;
-  std::unique_ptr<std::vector<std::string>> eventNames_;
-  TJObjectFactory* factory_;
-  TJWeakCell* weak_ = nullptr;
+  // What instances of one kind share: class name, method tables, property
+  // table, prototype flag. Each combination exists once for the life of the
+  // process (there are few: one per native class and stage of its set-up),
+  // so an object holds one pointer instead of the whole set.
+  struct ClassKey {
+    TJName className;
+    static constexpr int kMaxMethodTables = 4;
+    const TJMethodTable* tables[kMaxMethodTables] = {};
+    int tableCount = 0;
+    const TJPropertyTable* properties = nullptr;
+    bool isPrototype = false;
+  };
+  enum class ClassChange { kName, kMethods, kProperties, kPrototype, kNoMethods };
+  struct Class;
+  // A change from one class to another, remembered by the first.
+  struct ClassTransition {
+    ClassChange kind;
+    const void* arg;
+    const Class* to;
+    const ClassTransition* next;
+  };
+  struct Class : ClassKey {
+    explicit Class(const ClassKey& key) : ClassKey(key) {}
+    // Changes made from this class so far (a list that only grows; read
+    // without a lock), and the ones used last by their hash: a class with
+    // many changes (the default one gets every native class name) answers
+    // at once.
+    mutable std::atomic<const ClassTransition*> transitions{nullptr};
+    mutable std::atomic<const ClassTransition*> recent[8] = {};
+  };
+  static const Class* InternClass(const ClassKey& c);
+  // cls with one change (kind: what changes, arg: to what). Objects of a
+  // native class make the same few changes while they are built: each
+  // class remembers where its changes led.
+  static const Class* ChangeClass(const Class* cls, ClassChange kind, const void* arg);
+  static const Class* DefaultClass();
+  static const Class* DefaultClassWithBaseMethods();
+
   // Names recently found missing by HasKeyName (objects used as scopes are
-  // asked for every outer name on every lookup).
+  // asked for every outer name on every lookup); valid while members and
+  // class are as they were (cls is none until the first lookup).
   struct MissCache {
     uint32_t generation = 0;
-    int tables = 0;
-    const TJPropertyTable* properties = nullptr;
+    const Class* cls = nullptr;
     TJName names[8] = {};
   };
-  std::unique_ptr<MissCache> missCache_;
+  // What few objects need, allocated on first use.
+  struct Extras {
+    std::vector<std::string> eventNames;  // sorted
+    TJWeakCell* weak = nullptr;
+    MissCache missCache;
+  };
+  Extras& extras();
+
+  int refs_ = 0;
+  uint32_t registryIndex_ = kNotRegistered;
+  const Class* cls_ = DefaultClass();
+  TJObjectFactory* factory_;
+  std::unique_ptr<Extras> extras_;
+  TJHash members_;
 };
 
 // The base methods every object answers.

@@ -1,6 +1,7 @@
 #include "operators.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -114,11 +115,21 @@ int32_t RoundToInt32(double d) {
 
 std::string FormatDouble(double d) {
   if (d == 0) return "0";
+  // A whole number below 10^15 has at most 15 digits: its text is the
+  // plain integer.
+  if (std::fabs(d) < 1e15 && d == std::trunc(d)) return std::to_string(static_cast<long long>(d));
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", d);
-  // buf: [-]d.ddddddddddddddde[+-]xx
+  // The same text as printf's "%.14e" (to_chars promises that), without
+  // the printf machinery: [-]d.ddddddddddddddde[+-]xx
+  const auto end = std::to_chars(buf, buf + sizeof buf - 1, d, std::chars_format::scientific, 14).ptr;
+  *end = '\0';
   char* e = std::strchr(buf, 'e');
-  int exp = std::atoi(e + 1);
+  int exp = 0;
+  const char* p = e + 1;
+  const bool negativeExp = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  for (; *p; ++p) exp = exp * 10 + (*p - '0');
+  if (negativeExp) exp = -exp;
   std::string mant(buf, static_cast<size_t>(e - buf));
   bool neg = mant[0] == '-';
   if (neg) mant.erase(0, 1);

@@ -1,7 +1,6 @@
 // import name;  — parses name.krs as a module by a sub-parser.
 // import name.*; — splices the text of name.krs in after the `;`.
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <system_error>
 
@@ -63,12 +62,8 @@ std::string TJParser::LocateImport(const std::string& fileName) const {
 }
 
 std::u16string TJParser::ReadImport(const std::string& path, const std::string& fileName) const {
-  std::error_code ec;
-  std::ifstream in;
-  if (!fs::is_directory(fs::path(path), ec)) in.open(path, std::ios::binary);
-  if (!in.is_open() || !in) throw EJSyntaxError("can not open: " + fileName, lex_.Line());
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw EJSyntaxError("can not open: " + fileName, lex_.Line());
+  std::string bytes;
+  if (!ReadFileBytes(path, bytes)) throw EJSyntaxError("can not open: " + fileName, lex_.Line());
   return WidenScriptText(bytes);
 }
 

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <system_error>
 #include <vector>
 
+#include "source_text.h"
 #include "textio/atomic_file.h"
 
 namespace qv {
@@ -292,10 +292,8 @@ bool WriteTreeFile(const std::string& fileName, const TJStatement* root) {
 TJStatement* ReadTreeFile(const std::string& fileName, TJExprFactory& exprs, TJStatementFactory& statements) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(fileName, ec)) return nullptr;
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) return nullptr;
-  std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return nullptr;
+  std::string image;
+  if (!ReadFileBytes(fileName, image)) return nullptr;
   return DecodeTree(image, exprs, statements);
 }
 

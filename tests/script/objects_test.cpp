@@ -67,6 +67,32 @@ TEST(ScriptObjectErrors, FailedCallsChangeNothing) {
   EXPECT_EQ(h.out, "1,2,3/abc");
 }
 
+// The sort works on the element list itself: whatever a comparator does
+// to the array, the elements stay whole and nothing crashes.
+TEST(ScriptObjectSort, HostileComparatorsLeaveTheArrayWhole) {
+  const std::pair<const char*, const char*> cases[] = {
+      // a throw mid-merge leaves a partly sorted permutation
+      {"a = [5, 4, 3, 2, 1]; n = 0;"
+       "try { a.sort(function (x, y) { if (++n == 4) throw 1; return x - y; }); } catch (e) {}"
+       "b = a.concat([]); b.sort(); print(b.join());",
+       "1,2,3,4,5"},
+      // growing or emptying the array stops the sort
+      {"a = [3, 1, 2]; a.sort(function (x, y) { a.push(9); return x - y; }); print(a.length);", "4"},
+      {"a = [3, 1, 2]; a.sort(function (x, y) { a.clear(); return x - y; }); print(a.length);", "0"},
+      // stable with an ordinary comparator, objects included
+      {"a = [[1, \"a\"], [0, \"b\"], [1, \"c\"], [0, \"d\"], [1, \"e\"]];"
+       "a.sort(function (x, y) { return x[0] - y[0]; }); s = \"\";"
+       "for (i = 0; i < a.length; i++) s += a[i][1]; print(s);",
+       "bdace"},
+  };
+  for (const auto& [code, out] : cases) {
+    Harness h;
+    h.Run(code);
+    EXPECT_EQ(h.err, "") << code;
+    EXPECT_EQ(h.out, out) << code;
+  }
+}
+
 TEST(SharedRegExp, IsClearedBetweenRuns) {
   Harness h;
   ASSERT_TRUE(h.engine.Compile("print(\"[\" + RegExp.$1 + RegExp.input + RegExp.index + \"]\"); /(b)/.exec(\"abc\");"));

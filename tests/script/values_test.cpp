@@ -171,6 +171,65 @@ TEST(Hash, KeysComeOutByBucketThenName) {
   EXPECT_EQ(h.find("k77")->asInt(), 77);
 }
 
+// Objects with the same keys share one key list; every change to one of
+// them must stay its own.
+TEST(Hash, TablesSharingKeysChangeIndependently) {
+  TJKeys* root = TJKeys::NewRoot();
+  {
+    TJHash a(23, root), b(23, root);
+    for (TJHash* h : {&a, &b}) {
+      h->set("x", I(1));
+      h->set("y", I(2));
+      h->set("z", I(3));
+    }
+    b.set("y", I(20));                  // a value: only b's
+    EXPECT_EQ(a.find("y")->asInt(), 2);
+    TJHash c = a;                       // a copy shares the keys too
+    EXPECT_TRUE(b.remove("x"));         // the last key moves into the gap
+    EXPECT_EQ(b.keyAt(0), "z");
+    EXPECT_EQ(b.find("z")->asInt(), 3);
+    EXPECT_EQ(a.keyAt(0), "x");
+    EXPECT_EQ(c.size(), 3);
+    a.set("w", I(4));
+    EXPECT_FALSE(c.contains("w"));
+    EXPECT_FALSE(b.contains("w"));
+    EXPECT_TRUE(c.remove("z"));         // the newest key: back to the shorter list
+    c.set("v", I(5));
+    EXPECT_EQ(c.keys(), (std::vector<std::string>{"v", "x", "y"}));
+    EXPECT_EQ(a.keys().size(), 4u);
+    // Past the shared length the table keeps keys of its own (and an index).
+    for (int i = 0; i < 40; ++i) a.set("k" + std::to_string(i), I(i));
+    EXPECT_EQ(a.size(), 44);
+    EXPECT_EQ(a.find("k33")->asInt(), 33);
+    EXPECT_TRUE(a.remove("k0"));
+    EXPECT_EQ(a.find("k39")->asInt(), 39);
+    a.clear();
+    EXPECT_EQ(a.size(), 0);
+    a.set("y", I(7));
+    EXPECT_EQ(a.find("y")->asInt(), 7);
+  }
+  TJKeys::Release(root);  // LeakSanitizer checks that every list went
+}
+
+TEST(Objects, LiteralStorageGrowsAndObjectsOutliveTheirFactory) {
+  TJValue kept;
+  {
+    TJObjectFactory f;
+    TJValue o = f.CreatePlain(2);
+    for (int i = 0; i < 6; ++i) o.object()->PutMember("m" + std::to_string(i), I(i), nullptr);
+    TJValue v;
+    ASSERT_TRUE(o.object()->GetValue("m5", v));
+    EXPECT_EQ(v.asInt(), 5);
+    EXPECT_TRUE(o.object()->RemoveKey("m1"));
+    EXPECT_EQ(o.object()->MemberNames().size(), 5u + 9u);  // members and base methods
+    kept = f.CreatePlain(1);
+    kept.object()->PutMember("a", I(1), nullptr);
+  }
+  kept.object()->PutMember("b", I(2), nullptr);  // the key lists outlive the factory
+  EXPECT_TRUE(kept.object()->members().contains("b"));
+  kept.clear();
+}
+
 TEST(Objects, MembersMethodsAndCaseInsensitiveProperties) {
   TJObjectFactory f;
   TJValue o = f.Create<TJObject>();
