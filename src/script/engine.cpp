@@ -74,8 +74,6 @@ std::string TreeCacheDirectory() {
   return dir;
 }
 
-bool ReadFile(const std::string& name, std::string& out) { return ReadFileBytes(name, out); }
-
 // Removes the last occurrence of dir from the path list.
 void RemoveLast(std::vector<std::string>& list, const std::string& dir) {
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
@@ -183,7 +181,7 @@ bool TJEngine::CompileFile(const std::string& fileName, bool useTreeCache) {
     }
   }
   std::string text;
-  if (!ReadFile(fileName, text)) return false;
+  if (!ReadFileBytes(fileName, text)) return false;
   if (hooks_.onSourceText) hooks_.onSourceText(text);
   parser_->LibraryPath().push_back(dir);
   const bool ok = Compile(text);

@@ -83,48 +83,67 @@ std::mutex& ClassLock() {
   static auto& lock = *new std::mutex;
   return lock;
 }
+
+std::size_t Mix(std::size_t h, const void* p) {
+  return (h ^ reinterpret_cast<std::uintptr_t>(p)) * 0x9E3779B97F4A7C15ull;
+}
+
+// A change by what it starts from, its kind and its argument.
+struct TransitionKey {
+  const void* from;
+  int kind;
+  const void* arg;
+  friend bool operator==(const TransitionKey&, const TransitionKey&) = default;
+};
+struct TransitionKeyHash {
+  std::size_t operator()(const TransitionKey& k) const {
+    return Mix(Mix(static_cast<std::size_t>(k.kind), k.from), k.arg);
+  }
+};
 }  // namespace
 
+// Classes by a hash of their key, and every change made so far, each found
+// in constant time however many there are (scripts name a class after each
+// of their constructors, so there may be thousands).
 const TJObject::Class* TJObject::InternClass(const ClassKey& c) {
-  // Few combinations exist: a list searched under the lock is enough.
-  static auto& classes = *new std::vector<std::unique_ptr<Class>>;
-  for (const auto& k : classes) {
-    if (k->className == c.className && k->tableCount == c.tableCount && k->properties == c.properties &&
-        k->isPrototype == c.isPrototype && std::equal(c.tables, c.tables + c.tableCount, k->tables))
-      return k.get();
+  static auto& classes = *new std::unordered_multimap<std::size_t, std::unique_ptr<Class>>;
+  std::size_t h = Mix(Mix(static_cast<std::size_t>(c.tableCount) * 2 + c.isPrototype, c.className), c.properties);
+  for (int k = 0; k < c.tableCount; ++k) h = Mix(h, c.tables[k]);
+  for (auto [it, end] = classes.equal_range(h); it != end; ++it) {
+    const Class& k = *it->second;
+    if (k.className == c.className && k.tableCount == c.tableCount && k.properties == c.properties &&
+        k.isPrototype == c.isPrototype && std::equal(c.tables, c.tables + c.tableCount, k.tables))
+      return &k;
   }
-  classes.push_back(std::make_unique<Class>(c));
-  return classes.back().get();
+  return classes.emplace(h, std::make_unique<Class>(c))->second.get();
 }
 
 const TJObject::Class* TJObject::ChangeClass(const Class* cls, ClassChange kind, const void* arg) {
-  auto& slot = cls->recent[((reinterpret_cast<uintptr_t>(arg) >> 3) + static_cast<uintptr_t>(kind)) & 7];
+  auto& slot = cls->recent[((reinterpret_cast<uintptr_t>(arg) >> 3) + static_cast<uintptr_t>(kind)) %
+                           Class::kRecent];
   if (const ClassTransition* t = slot.load(std::memory_order_acquire); t && t->kind == kind && t->arg == arg)
     return t->to;
-  for (const ClassTransition* t = cls->transitions.load(std::memory_order_acquire); t; t = t->next) {
-    if (t->kind == kind && t->arg == arg) {
-      slot.store(t, std::memory_order_release);
-      return t->to;
-    }
-  }
+  static auto& changes = *new std::unordered_map<TransitionKey, ClassTransition, TransitionKeyHash>;
   std::lock_guard<std::mutex> lock(ClassLock());
-  const ClassTransition* head = cls->transitions.load(std::memory_order_acquire);
-  for (const ClassTransition* t = head; t; t = t->next)
-    if (t->kind == kind && t->arg == arg) return t->to;
-  ClassKey c = *cls;
-  switch (kind) {
-    case ClassChange::kName: c.className = static_cast<TJName>(arg); break;
-    case ClassChange::kMethods: c.tables[c.tableCount++] = static_cast<const TJMethodTable*>(arg); break;
-    case ClassChange::kProperties: c.properties = static_cast<const TJPropertyTable*>(arg); break;
-    case ClassChange::kPrototype: c.isPrototype = true; break;
-    case ClassChange::kNoMethods:
-      c.tableCount = 0;
-      std::fill(std::begin(c.tables), std::end(c.tables), nullptr);
-      break;
+  const TransitionKey key{cls, static_cast<int>(kind), arg};
+  auto it = changes.find(key);
+  if (it == changes.end()) {
+    ClassKey c = *cls;
+    switch (kind) {
+      case ClassChange::kName: c.className = static_cast<TJName>(arg); break;
+      case ClassChange::kMethods: c.tables[c.tableCount++] = static_cast<const TJMethodTable*>(arg); break;
+      case ClassChange::kProperties: c.properties = static_cast<const TJPropertyTable*>(arg); break;
+      case ClassChange::kPrototype: c.isPrototype = true; break;
+      case ClassChange::kNoMethods:
+        c.tableCount = 0;
+        std::fill(std::begin(c.tables), std::end(c.tables), nullptr);
+        break;
+    }
+    it = changes.emplace(key, ClassTransition{kind, arg, InternClass(c)}).first;
   }
-  const Class* to = InternClass(c);
-  cls->transitions.store(new ClassTransition{kind, arg, to, head}, std::memory_order_release);
-  return to;
+  // Entries of an unordered_map stay where they are: the slot may point at one.
+  slot.store(&it->second, std::memory_order_release);
+  return it->second.to;
 }
 
 const TJObject::Class* TJObject::DefaultClass() {

@@ -182,21 +182,20 @@ class TJObject {
   };
   enum class ClassChange { kName, kMethods, kProperties, kPrototype, kNoMethods };
   struct Class;
-  // A change from one class to another, remembered by the first.
+  // A change from one class to another.
   struct ClassTransition {
     ClassChange kind;
     const void* arg;
     const Class* to;
-    const ClassTransition* next;
   };
   struct Class : ClassKey {
     explicit Class(const ClassKey& key) : ClassKey(key) {}
-    // Changes made from this class so far (a list that only grows; read
-    // without a lock), and the ones used last by their hash: a class with
-    // many changes (the default one gets every native class name) answers
-    // at once.
-    mutable std::atomic<const ClassTransition*> transitions{nullptr};
-    mutable std::atomic<const ClassTransition*> recent[8] = {};
+    // The changes made from this class used last, by their hash (read
+    // without a lock): a class with many changes (the default one gets
+    // every class name) mostly answers here; the others are looked up in
+    // a table of all changes under the lock.
+    static constexpr int kRecent = 16;
+    mutable std::atomic<const ClassTransition*> recent[kRecent] = {};
   };
   static const Class* InternClass(const ClassKey& c);
   // cls with one change (kind: what changes, arg: to what). Objects of a

@@ -125,11 +125,7 @@ std::string FormatDouble(double d) {
   *end = '\0';
   char* e = std::strchr(buf, 'e');
   int exp = 0;
-  const char* p = e + 1;
-  const bool negativeExp = *p == '-';
-  if (*p == '+' || *p == '-') ++p;
-  for (; *p; ++p) exp = exp * 10 + (*p - '0');
-  if (negativeExp) exp = -exp;
+  std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exp);
   std::string mant(buf, static_cast<size_t>(e - buf));
   bool neg = mant[0] == '-';
   if (neg) mant.erase(0, 1);

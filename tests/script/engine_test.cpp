@@ -152,6 +152,24 @@ TEST(EngineObjects, UnreferencedObjectsDieAtOnce) {
   EXPECT_LT(h.engine.factory().ObjectCount(), 20u);
 }
 
+// Objects take their class name from their constructor; a script with
+// thousands of constructors (made by eval) finishes, and every object keeps
+// its own constructor's name, also when made again after all the others.
+TEST(EngineObjects, ThousandsOfConstructorNamesEachKeepTheirName) {
+  Harness h;
+  ASSERT_EQ(h.Run("var objs = [];"
+                  "for (var i = 0; i < 20000; i++) {"
+                  "  eval('function F' + i + '(){ this.v = ' + i + '; }');"
+                  "  objs.push(eval('new F' + i + '()')); }"
+                  "var bad = 0;"
+                  "for (var i = 0; i < objs.length; i += 97) {"
+                  "  if ('' + objs[i] != '[object F' + i + ']' || objs[i].v != i) bad++;"
+                  "  if ('' + eval('new F' + i + '()') != '[object F' + i + ']') bad++; }"
+                  "print(bad);"),
+            0);
+  EXPECT_EQ(h.out, "0");
+}
+
 TEST(EngineEvaluate, EvalSeesCallerLocals) {
   Harness h;
   h.Run("function f(a) { var b = 2; return eval(\"a * 10 + b\"); } print(f(4));");
