@@ -2,6 +2,8 @@
 // values returned by the executors (no C++ exception on those paths);
 // throw, run-time errors, exit and abort are C++ exceptions.
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <new>
 
 #include "builtins.h"
@@ -105,17 +107,48 @@ TJEngine::Completion TJEngine::ExecStatement(const CStmt* s, int flags) {
   }
 }
 
+namespace {
+
+// The global instances of the registered classes, one per module: each is
+// made when a lookup in the module's namespace first asks for its name, so
+// a script pays only for the classes it uses (making all of them at start
+// built every class's method tables for every run).
+class TJModuleInstances : public IJLazyNames {
+ public:
+  explicit TJModuleInstances(TJObjectFactory& factory) : factory_(factory) {
+    for (const TJClassInfo& info : factory.Classes())
+      if (info.makesGlobalInstance) pending_.push_back({TJIntern(info.name), info.create});
+    std::sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) { return std::less<TJName>()(a.name, b.name); });
+  }
+
+  bool Provide(TJName name, TJValue& value) override {
+    auto it = std::lower_bound(pending_.begin(), pending_.end(), name,
+                               [](const Pending& p, TJName n) { return std::less<TJName>()(p.name, n); });
+    if (it == pending_.end() || it->name != name) return false;
+    const TJObjectCreator create = it->create;
+    pending_.erase(it);  // asked once: a later lookup finds the variable, or nothing after a failure
+    try {
+      value = factory_.Adopt(create(factory_), TJValueList(), true);
+    } catch (const EJRuntimeError&) {
+      return false;  // a class that cannot be built without arguments gets no instance
+    }
+    return true;
+  }
+
+ private:
+  struct Pending {
+    TJName name;
+    TJObjectCreator create;
+  };
+  TJObjectFactory& factory_;
+  std::vector<Pending> pending_;  // sorted by name (interned: compared as pointers)
+};
+
+}  // namespace
+
 void TJEngine::StartModuleScope(const CStmt* s, TJGlobalSymbolTable* ns) {
   ns->setWithObject(global_);
-  for (const std::string& name : factory_.ClassNames()) {
-    const TJClassInfo* info = factory_.FindClass(name);
-    if (!info || !info->makesGlobalInstance) continue;
-    try {
-      ns->DefineLocal(TJIntern(name), factory_.CreateObject(name, TJValueList()));
-    } catch (const EJRuntimeError&) {
-      // a class that cannot be built without arguments gets no instance
-    }
-  }
+  ns->SetLazyNames(std::make_unique<TJModuleInstances>(factory_));
   ns->DefineLocal(TJIntern("Global"), globalValue_);
   ns->DefineLocal(TJIntern("RegExp"), regexp_);
   if (wscript_.isObject()) ns->DefineLocal(TJIntern("WScript"), wscript_);

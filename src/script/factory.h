@@ -55,6 +55,8 @@ class TJObjectFactory {
   const TJClassInfo* FindClass(std::string_view name) const;
   // Registered class names in the registry's key order.
   std::vector<std::string> ClassNames() const;
+  // Registered classes in the order of their first registration.
+  const std::vector<TJClassInfo>& Classes() const { return classes_; }
 
   // Creates an instance of a registered class (undefined when not
   // registered). Registered objects are listed and reported to the hook.

@@ -165,7 +165,7 @@ TJValue* TJLocalSymbolTable::ResolvePast(TJName name, const TJLocalSymbolTable* 
     } else {
       remember = false;
     }
-    if (TJValue* v = t->vars_.find(name)) {
+    if (TJValue* v = t->FindVar(name)) {
       if (remember) cache = TJNameCache{this, fromActivation, *epoch, v};
       return v;
     }
@@ -180,8 +180,18 @@ TJValue* TJLocalSymbolTable::ResolvePast(TJName name, const TJLocalSymbolTable* 
   return nullptr;
 }
 
+TJValue* TJLocalSymbolTable::DefineLazy(TJName name) {
+  IJLazyNames* lazy = static_cast<TJGlobalSymbolTable*>(this)->lazyNames();
+  TJValue value;
+  if (!lazy || !lazy->Provide(name, value)) return nullptr;
+  // Making the value may have run code that defined the name meanwhile.
+  if (TJValue* v = vars_.find(name)) return v;
+  DefineNew(name, std::move(value));
+  return vars_.find(name);
+}
+
 bool TJLocalSymbolTable::LookupHere(TJName name, TJValue& out) {
-  if (TJValue* v = vars_.find(name)) {
+  if (TJValue* v = FindVar(name)) {
     out = *v;
     return true;
   }
@@ -194,7 +204,7 @@ bool TJLocalSymbolTable::LookupHere(TJName name, TJValue& out) {
 }
 
 bool TJLocalSymbolTable::AssignHere(TJName name, const TJValue& value) {
-  if (TJValue* v = vars_.find(name)) {
+  if (TJValue* v = FindVar(name)) {
     *v = value;
     return true;
   }
@@ -207,7 +217,7 @@ bool TJLocalSymbolTable::AssignHere(TJName name, const TJValue& value) {
 }
 
 bool TJLocalSymbolTable::SlotHere(TJName name, TJValue*& slot) {
-  slot = vars_.find(name);
+  slot = FindVar(name);
   if (slot) return true;
   TJObject* with = withObject_;
   return with && with->HasKeyName(name);

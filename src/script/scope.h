@@ -96,6 +96,17 @@ struct TJNameCache {
   TJValue* slot = nullptr;
 };
 
+// Names a namespace defines on their first use (the global instances of the
+// registered classes): asked when a lookup in the namespace finds no
+// variable of that name.
+class IJLazyNames {
+ public:
+  virtual ~IJLazyNames() = default;
+  // The value to define for name; false when name is not one of these names
+  // or was given before.
+  virtual bool Provide(TJName name, TJValue& value) = 0;
+};
+
 // One scope: variables, an optional with-object and a parent.
 class TJLocalSymbolTable {
  public:
@@ -109,7 +120,7 @@ class TJLocalSymbolTable {
   TJObject* withObject() const { return withObject_; }
   void setWithObject(TJObject* object);
 
-  TJValue* FindOwn(TJName name) { return vars_.find(name); }
+  TJValue* FindOwn(TJName name) { return FindVar(name); }
   // The evaluator's fast path: the own variable a Lookup would answer with
   // first (none when it is not found here, or when this is a function table,
   // whose newest activation is asked before its own variables).
@@ -148,6 +159,7 @@ class TJLocalSymbolTable {
   void CaptureInto(TJCapturedVars& out) const;
   void ClearVariables() {
     Changed();
+    lazyNames_ = false;
     vars_.clear();
   }
   const TJVarMap& variables() const { return vars_; }
@@ -166,6 +178,13 @@ class TJLocalSymbolTable {
  private:
   friend class TJRootSymbolTable;  // gives the tables it makes its epoch
   TJValue* ResolvePast(TJName name, const TJLocalSymbolTable* from, TJNameCache& cache, TJObject*& with);
+  // The own variable of name, defined now when it is one of the namespace's
+  // lazy names.
+  TJValue* FindVar(TJName name) {
+    if (TJValue* v = vars_.find(name)) return v;
+    return lazyNames_ ? DefineLazy(name) : nullptr;
+  }
+  TJValue* DefineLazy(TJName name);
 
   TJLocalSymbolTable* parent_;
   TJVarMap vars_;
@@ -180,6 +199,8 @@ class TJLocalSymbolTable {
   // Set by a remembered lookup that found this table without activations:
   // the first call that starts here changes the answer.
   bool watched_ = false;
+  // A namespace with names defined on first use (TJGlobalSymbolTable::SetLazyNames).
+  bool lazyNames_ = false;
   // The root's scope epoch, for tables the root made (function tables and
   // namespaces); none for activations and tables made elsewhere.
   uint64_t* epoch_ = nullptr;
@@ -225,8 +246,16 @@ class TJGlobalSymbolTable : public TJFunctionSymbolTable {
   const std::string& name() const { return name_; }
   TJGlobalSymbolTable* asNamespace() override { return this; }
 
+  // Names the namespace defines when a lookup first asks for them.
+  void SetLazyNames(std::unique_ptr<IJLazyNames> names) {
+    lazy_ = std::move(names);
+    lazyNames_ = lazy_ != nullptr;
+  }
+  IJLazyNames* lazyNames() const { return lazy_.get(); }
+
  private:
   std::string name_;
+  std::unique_ptr<IJLazyNames> lazy_;
 };
 
 // An activation: the scope of one running call (or a with block), registered

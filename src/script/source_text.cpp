@@ -1,8 +1,10 @@
 #include "source_text.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
 
 #include "textio/unicode.h"
 
@@ -32,22 +34,35 @@ std::string NarrowScriptText(std::u16string_view text) {
 }
 
 bool ReadFileBytes(const std::string& path, std::string& out) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
   struct stat st{};
-  if (::fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
-    std::fclose(f);
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
     return false;
   }
-  std::string bytes;
-  if (S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
-  char piece[16384];
-  size_t got;
-  while ((got = std::fread(piece, 1, sizeof piece, f)) > 0) bytes.append(piece, got);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  if (ok) out = std::move(bytes);
-  return ok;
+  // Straight into the string: room for the file as it is now (and the read
+  // that finds its end), doubled while more comes (a pipe, a growing file).
+  std::string bytes(S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 4096, '\0');
+  size_t size = 0;
+  bool ok = true;
+  for (;;) {
+    if (size == bytes.size()) bytes.resize(bytes.size() * 2);
+    const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
+    if (got > 0) {
+      size += static_cast<size_t>(got);
+    } else if (got == 0) {
+      break;
+    } else if (errno != EINTR) {
+      ok = false;
+      break;
+    }
+  }
+  ::close(fd);
+  if (!ok) return false;
+  bytes.resize(size);
+  out = std::move(bytes);
+  return true;
 }
 
 }  // namespace qv

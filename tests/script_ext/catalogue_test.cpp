@@ -34,6 +34,36 @@ TEST(Catalogue, NamesAndGlobalInstances) {
   EXPECT_EQ(h.Run("print(typeof(Ini), typeof(RegIni), typeof(VCLForm));"), "undefinedundefinedundefined");
 }
 
+// A global instance is made when the script first names it: a script pays
+// only for the classes it uses, and sees the same instance on every use, from
+// any function, unless it defines the name itself.
+TEST(Catalogue, GlobalInstancesAreMadeWhenFirstNamed) {
+  {
+    ScriptHarness h;
+    h.Run("print(1);");
+    const size_t atStart = h.engine.factory().ObjectCount();
+    EXPECT_LT(atStart, 10u);  // not one per class (about thirty of them)
+    h.Run("print(typeof(CRC), typeof(Base64));");
+    EXPECT_EQ(h.engine.factory().ObjectCount(), atStart + 2);
+  }
+  const struct {
+    const char* code;
+    const char* expected;
+  } cases[] = {
+      {"CRC.mark = 5; function f() { return CRC.mark; } print(f(), f());", "55"},
+      {"function g() { Base64.mark = 8; } g(); print(Base64.mark);", "8"},
+      {"var File = 1; print(File);", "1"},
+      {"File = 2; print(File, typeof(Directory));", "2object"},
+      {"var Base64; print(typeof(Base64));", "number"},
+      {"print(typeof(File)); delete File; print(typeof(File));", "objectobject"},
+      {"print(typeof(Ini), typeof(RegIni), typeof(NoSuchClass));", "undefinedundefinedundefined"},
+  };
+  for (const auto& c : cases) {
+    ScriptHarness h;
+    EXPECT_EQ(h.Run(c.code), c.expected) << c.code;
+  }
+}
+
 TEST(Catalogue, UnavailableClassesGiveClearErrors) {
   const struct {
     const char* code;
