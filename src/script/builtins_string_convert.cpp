@@ -1,10 +1,12 @@
 // String methods that convert the whole text: letter case, character width
 // and kana, character codes, trimming, HTML wrappers and crypt.
 #include <crypt.h>
+#include <dlfcn.h>
 
 #include <memory>
 
 #include "builtins.h"
+#include "exceptions.h"
 #include "operators.h"
 #include "textio/ja_convert.h"
 #include "textio/jis.h"
@@ -60,14 +62,38 @@ char SaltChar(unsigned char c) {
   return static_cast<char>('a' + v - 38);
 }
 
+// crypt_r from the system's libcrypt (QV_CRYPT_SONAME), loaded on the first
+// call; a failure is kept and raised as an error by every call.
+struct CryptLibrary {
+  decltype(&::crypt_r) cryptR = nullptr;
+  std::string error;
+};
+
+const CryptLibrary& Library() {
+  static const CryptLibrary library = [] {
+    CryptLibrary l;
+    void* lib = dlopen(QV_CRYPT_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (lib) l.cryptR = reinterpret_cast<decltype(&::crypt_r)>(dlsym(lib, "crypt_r"));
+    if (!l.cryptR) {
+      const char* why = dlerror();
+      l.error = why ? why : QV_CRYPT_SONAME;
+      if (lib) dlclose(lib);
+    }
+    return l;
+  }();
+  return library;
+}
+
 // The DES-based crypt(3) hash of the first 8 bytes with a 2-character salt
 // (a missing salt character counts as ".").
 std::string Crypt(std::string_view text, std::string_view saltText) {
+  const CryptLibrary& library = Library();
+  if (!library.cryptR) throw EJThrow("EUnavailableError", "crypt is not available on this system: " + library.error);
   const char salt[3] = {saltText.size() > 0 ? SaltChar(static_cast<unsigned char>(saltText[0])) : '.',
                         saltText.size() > 1 ? SaltChar(static_cast<unsigned char>(saltText[1])) : '.', '\0'};
   const std::string key(text.substr(0, std::min<size_t>(8, text.find('\0'))));
   auto data = std::make_unique<crypt_data>();
-  const char* hash = crypt_r(key.c_str(), salt, data.get());
+  const char* hash = library.cryptR(key.c_str(), salt, data.get());
   return hash && hash[0] != '*' ? std::string(hash) : std::string();
 }
 

@@ -21,15 +21,15 @@ target_include_directories(script PUBLIC ${PROJECT_SOURCE_DIR}/src)
 if(NOT TARGET search)
   add_subdirectory(${PROJECT_SOURCE_DIR}/src/search ${PROJECT_BINARY_DIR}/src/search)
 endif()
-# String.crypt uses the system's crypt(3) (libcrypt, part of every C toolchain).
-# The static library, where installed, brings in only crypt itself: a program
-# then maps no extra shared library at start for a function few scripts call.
-find_library(QV_CRYPT_STATIC NAMES libcrypt.a)
-if(QV_CRYPT_STATIC AND NOT QV_SANITIZE)
-  target_link_libraries(script PUBLIC script_syntax script_values search PkgConfig::ONIG PRIVATE ${QV_CRYPT_STATIC})
-else()
-  target_link_libraries(script PUBLIC script_syntax script_values search PkgConfig::ONIG PRIVATE crypt)
-endif()
+# String.crypt uses the system's crypt(3) (libcrypt, part of every C toolchain),
+# loaded when a script first calls it: a program maps none of it at start for
+# a function few scripts call (linked statically, its tables sat among the
+# data every run reads).
+find_library(QV_CRYPT_LIBRARY NAMES crypt)
+qv_soname(QV_CRYPT_SONAME "${QV_CRYPT_LIBRARY}" libcrypt.so.1)
+message(STATUS "crypt(3) is loaded at run time as ${QV_CRYPT_SONAME}")
+target_compile_definitions(script PRIVATE QV_CRYPT_SONAME="${QV_CRYPT_SONAME}")
+target_link_libraries(script PUBLIC script_syntax script_values search PRIVATE ${CMAKE_DL_LIBS})
 # GCC 12 reports false -Wrestrict warnings on std::string concatenation (GCC bug 105329).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(script PRIVATE -Wno-restrict)

@@ -10,10 +10,6 @@ namespace qv {
 
 namespace {
 
-struct OnigFree {
-  void operator()(OnigRegex reg) const { onig_free(reg); }
-};
-
 std::size_t CharEnd(std::string_view text, std::size_t i) {
   return i < text.size() ? i + CharLengthAt(text, i) : i + 1;
 }
@@ -184,7 +180,7 @@ OnigRegex TJRegExpMatcher::Compiled() {
   if (compiled_) return compiled_.get();
   try {
     const std::string adapted = PatternAdapter(source, multiline).Run();
-    compiled_ = std::shared_ptr<OnigRegexType>(regexp_detail::CompileRegex(adapted, options).release(), OnigFree());
+    compiled_ = regexp_detail::CompileRegex(adapted, options);  // keeps the engine's deleter
     Cache().Add(source, options, compiled_);
   } catch (const EBRegExpError&) {
     failed_ = true;
