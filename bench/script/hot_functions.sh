@@ -28,15 +28,22 @@ for f in "$tmp"/*.js; do
   echo x | valgrind --tool=callgrind --demangle=no --callgrind-out-file="$f.cg" "$krs" "$f" >/dev/null 2>&1 || true
 done
 
-# Executed functions of krs itself (callgrind marks recursion levels with 'N).
+# Executed functions of krs itself (callgrind marks recursion levels with 'N),
+# each with the number of runs that executed it.
+export LC_ALL=C
+runs=$(ls "$tmp"/*.cg | wc -l)
 for f in "$tmp"/*.cg; do
-  callgrind_annotate --threshold=100 "$f" 2>/dev/null | grep -F "[$krs]" || true
-done | sed -E "s/^ *[0-9,]+ \([ 0-9.]+%\)  [^:]*://; s/ \[[^]]*\]\$//; s/'[0-9]+\$//" |
-  grep -E '^_Z|^[A-Za-z_][A-Za-z0-9_.]*$' | sort -u >"$tmp/executed"
+  callgrind_annotate --threshold=100 "$f" 2>/dev/null | grep -F "[$krs]" |
+    sed -E "s/^ *[0-9,]+ \([ 0-9.]+%\)  [^:]*://; s/ \[[^]]*\]\$//; s/'[0-9]+\$//" |
+    grep -E '^_Z|^[A-Za-z_][A-Za-z0-9_.]*$' | sort -u || true
+done | sort | uniq -c | awk '{print $2, $1}' | sort >"$tmp/executed"
 # Only names the binary defines (drops addresses and pseudo entries).
 nm "$krs" | awk '{print $NF}' | sort -u >"$tmp/defined"
+# Functions every run executes first, then those fewer runs need: a short
+# script's code lies in the first part of the block.
 {
-  echo "# Functions of krs executed by ordinary runs (bench/script/hot_functions.sh)."
-  comm -12 "$tmp/executed" "$tmp/defined"
+  echo "# Functions of krs executed by ordinary runs, those more runs execute first"
+  echo "# (bench/script/hot_functions.sh)."
+  join "$tmp/executed" "$tmp/defined" | sort -k2,2nr -k1,1 | awk '{print $1}'
 } >"$out"
-echo "$(($(wc -l <"$out") - 1)) functions written to $out"
+echo "$(($(wc -l <"$out") - 2)) functions of $runs runs written to $out"
