@@ -11,7 +11,8 @@ namespace qv {
 void RegisterAutomationClasses(TKestrel& host, TEditorObjectHost* documents, TWindowHost* window) {
   BindEditorObjectHost(host.Engine(), documents);
   BindWindowObjectHost(host.Engine(), window);
-  host.RegisterClass("Editor", &TJCreateInstance<TEditorObject>);
+  host.RegisterClass("Editor", &TJCreateInstance<TEditorObject>, true,
+                     TJInstanceTime::kModuleStart);  // bound to the tab active as the module starts
   host.RegisterClass("Window", &TJCreateInstance<TWindowObject>);
   host.RegisterClass("BRegExp", &TJCreateInstance<TBRegExpObject>);
 }

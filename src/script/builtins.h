@@ -193,6 +193,8 @@ class TJDateObject : public TJObject {
   explicit TJDateObject(TJObjectFactory* factory);
   void RegisterMembers() override;
   void Construct(const TJValueList& args) override;
+  // Construction arguments for this instant (its millisecond count).
+  static TJValueList Now();
 
   // The instant as a UTC day count (days since 1899-12-30; fraction = time).
   double dayCount() const { return days_; }

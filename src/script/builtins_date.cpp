@@ -356,6 +356,12 @@ void SetFormat(TJObject& s, const TJValue& v) { D(s).setFormat(ToString(v)); }
 
 TJDateObject::TJDateObject(TJObjectFactory* factory) : TJObject(factory) { setClassName("Date"); }
 
+TJValueList TJDateObject::Now() {
+  TJValueList args;
+  args.add(TJValue::Double(MsFromDays(NowDays())));
+  return args;
+}
+
 void TJDateObject::RegisterMembers() {
   TJObject::RegisterMembers();
   static const TJMethodTable methods{

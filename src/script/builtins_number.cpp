@@ -238,7 +238,8 @@ void RegisterBuiltinClasses(TJEngine& engine) {
   engine.RegisterClass("Boolean", &TJCreateInstance<TJBooleanObject>);
   engine.RegisterClass("RegExp", &TJCreateInstance<TJRegExpObject>);
   engine.RegisterClass("Math", &TJCreateInstance<TJMathObject>);
-  engine.RegisterClass("Date", &TJCreateInstance<TJDateObject>);
+  // The global Date holds the time its module started.
+  engine.RegisterClass("Date", &TJCreateInstance<TJDateObject>, true, TJInstanceTime::kFirstUse, &TJDateObject::Now);
 }
 
 }  // namespace qv

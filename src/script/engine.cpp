@@ -106,8 +106,9 @@ TJEngine::~TJEngine() {
   globalValue_.object()->DropReferences();
 }
 
-void TJEngine::RegisterClass(std::string name, TJObjectCreator create, bool makesGlobalInstance) {
-  factory_.RegisterClass(std::move(name), create, makesGlobalInstance);
+void TJEngine::RegisterClass(std::string name, TJObjectCreator create, bool makesGlobalInstance,
+                             TJInstanceTime instanceTime, TJStartArgs startArgs) {
+  factory_.RegisterClass(std::move(name), create, makesGlobalInstance, instanceTime, startArgs);
 }
 
 void TJEngine::ReportError(const std::string& text) {

@@ -80,7 +80,8 @@ class TJEngine {
   // from another thread).
   void Abort() { abortRequested_ = true; }
 
-  void RegisterClass(std::string name, TJObjectCreator create, bool makesGlobalInstance = true);
+  void RegisterClass(std::string name, TJObjectCreator create, bool makesGlobalInstance = true,
+                     TJInstanceTime instanceTime = TJInstanceTime::kFirstUse, TJStartArgs startArgs = nullptr);
 
   // Calling convention for script and native functions.
   void CallFunction(const TJValue& function, TJValueList& args, TJValue& result, TJObject* self);

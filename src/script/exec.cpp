@@ -109,16 +109,18 @@ TJEngine::Completion TJEngine::ExecStatement(const CStmt* s, int flags) {
 
 namespace {
 
-// The global instances of the registered classes, one per module: each is
-// made when a lookup in the module's namespace first asks for its name, so
-// a script pays only for the classes it uses (making all of them at start
-// built every class's method tables for every run).
+// The global instances of the registered classes that a module makes when a
+// lookup in its namespace first asks for the name: a script pays only for the
+// classes it uses (making all of them at start built every class's method
+// tables for every run).
 class TJModuleInstances : public IJLazyNames {
  public:
   explicit TJModuleInstances(TJObjectFactory& factory) : factory_(factory) {
     for (const TJClassInfo& info : factory.Classes())
-      if (info.makesGlobalInstance) pending_.push_back({TJIntern(info.name), info.create});
-    std::sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) { return std::less<TJName>()(a.name, b.name); });
+      if (info.makesGlobalInstance && info.instanceTime == TJInstanceTime::kFirstUse)
+        pending_.push_back({TJIntern(info.name), info.create, info.startArgs ? info.startArgs() : TJValueList()});
+    std::sort(pending_.begin(), pending_.end(),
+              [](const Pending& a, const Pending& b) { return std::less<TJName>()(a.name, b.name); });
   }
 
   bool Provide(TJName name, TJValue& value) override {
@@ -126,9 +128,10 @@ class TJModuleInstances : public IJLazyNames {
                                [](const Pending& p, TJName n) { return std::less<TJName>()(p.name, n); });
     if (it == pending_.end() || it->name != name) return false;
     const TJObjectCreator create = it->create;
+    const TJValueList args = std::move(it->args);
     pending_.erase(it);  // asked once: a later lookup finds the variable, or nothing after a failure
     try {
-      value = factory_.Adopt(create(factory_), TJValueList(), true);
+      value = factory_.Adopt(create(factory_), args, true);
     } catch (const EJRuntimeError&) {
       return false;  // a class that cannot be built without arguments gets no instance
     }
@@ -139,6 +142,7 @@ class TJModuleInstances : public IJLazyNames {
   struct Pending {
     TJName name;
     TJObjectCreator create;
+    TJValueList args;  // taken as the module started
   };
   TJObjectFactory& factory_;
   std::vector<Pending> pending_;  // sorted by name (interned: compared as pointers)
@@ -148,6 +152,14 @@ class TJModuleInstances : public IJLazyNames {
 
 void TJEngine::StartModuleScope(const CStmt* s, TJGlobalSymbolTable* ns) {
   ns->setWithObject(global_);
+  for (const TJClassInfo& info : factory_.Classes()) {
+    if (!info.makesGlobalInstance || info.instanceTime != TJInstanceTime::kModuleStart) continue;
+    try {
+      ns->DefineLocal(TJIntern(info.name), factory_.Adopt(info.create(factory_), TJValueList(), true));
+    } catch (const EJRuntimeError&) {
+      // a class that cannot be built without arguments gets no instance
+    }
+  }
   ns->SetLazyNames(std::make_unique<TJModuleInstances>(factory_));
   ns->DefineLocal(TJIntern("Global"), globalValue_);
   ns->DefineLocal(TJIntern("RegExp"), regexp_);

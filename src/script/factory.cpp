@@ -18,13 +18,14 @@ TJObjectFactory::~TJObjectFactory() {
   TJKeys::Release(keyRoot_);  // lists of surviving objects keep the root alive
 }
 
-void TJObjectFactory::RegisterClass(std::string name, TJObjectCreator create, bool makesGlobalInstance) {
+void TJObjectFactory::RegisterClass(std::string name, TJObjectCreator create, bool makesGlobalInstance,
+                                   TJInstanceTime instanceTime, TJStartArgs startArgs) {
   if (TJValue* idx = classIndex_.find(name)) {
-    classes_[static_cast<size_t>(idx->asInt())] = TJClassInfo{name, create, makesGlobalInstance};
+    classes_[static_cast<size_t>(idx->asInt())] = TJClassInfo{name, create, makesGlobalInstance, instanceTime, startArgs};
     return;
   }
   classIndex_.set(name, TJValue::Integer(static_cast<int32_t>(classes_.size())));
-  classes_.push_back(TJClassInfo{std::move(name), create, makesGlobalInstance});
+  classes_.push_back(TJClassInfo{std::move(name), create, makesGlobalInstance, instanceTime, startArgs});
 }
 
 const TJClassInfo* TJObjectFactory::FindClass(std::string_view name) const {

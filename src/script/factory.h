@@ -20,10 +20,22 @@ class TJEngine;
 
 using TJObjectCreator = TJObject* (*)(TJObjectFactory& factory);
 
+// When a module makes the global instance of a class: when the module first
+// looks the name up (a script pays only for the classes it names), or as the
+// module starts, for a class whose instance takes state from the host when it
+// is made (the active document).
+enum class TJInstanceTime { kFirstUse, kModuleStart };
+// The construction arguments of a global instance made on first use, taken as
+// the module starts: the state the instance would have taken then (the time,
+// the current folder).
+using TJStartArgs = TJValueList (*)();
+
 struct TJClassInfo {
   std::string name;
   TJObjectCreator create = nullptr;
   bool makesGlobalInstance = true;
+  TJInstanceTime instanceTime = TJInstanceTime::kFirstUse;
+  TJStartArgs startArgs = nullptr;
 };
 
 template <class T>
@@ -47,7 +59,8 @@ class TJObjectFactory {
 
   TJEngine* engine() const { return engine_; }
 
-  void RegisterClass(std::string name, TJObjectCreator create, bool makesGlobalInstance = true);
+  void RegisterClass(std::string name, TJObjectCreator create, bool makesGlobalInstance = true,
+                     TJInstanceTime instanceTime = TJInstanceTime::kFirstUse, TJStartArgs startArgs = nullptr);
   template <class T>
   void RegisterClass(std::string name, bool makesGlobalInstance = true) {
     RegisterClass(std::move(name), &TJCreateInstance<T>, makesGlobalInstance);

@@ -96,8 +96,9 @@ int TKestrel::Run(const std::vector<TJValue>& arguments) {
 
 void TKestrel::Clear() { engine_.Clear(); }
 
-void TKestrel::RegisterClass(std::string name, TJObjectCreator create, bool makesGlobalInstance) {
-  engine_.RegisterClass(std::move(name), create, makesGlobalInstance);
+void TKestrel::RegisterClass(std::string name, TJObjectCreator create, bool makesGlobalInstance,
+                             TJInstanceTime instanceTime, TJStartArgs startArgs) {
+  engine_.RegisterClass(std::move(name), create, makesGlobalInstance, instanceTime, startArgs);
 }
 
 void TKestrel::SetOnStdout(TStringEvent e) {

@@ -56,7 +56,8 @@ class TKestrel : public TJBaseKestrel {
   int Run(const std::vector<TJValue>& arguments = {});
   void Clear();
   // Makes `name` a global instance in every module and a constructor for new.
-  void RegisterClass(std::string name, TJObjectCreator create, bool makesGlobalInstance = true);
+  void RegisterClass(std::string name, TJObjectCreator create, bool makesGlobalInstance = true,
+                     TJInstanceTime instanceTime = TJInstanceTime::kFirstUse, TJStartArgs startArgs = nullptr);
 
   const std::string& LastErrorText() const { return engine_.lastError(); }
   long long CompileTime() const { return compileMs_; }  // milliseconds

@@ -153,6 +153,12 @@ void TJDirectoryObject::RegisterMembers() {
   SetProperties(props);
 }
 
+TJValueList TJDirectoryObject::CurrentFolder() {
+  TJValueList args;
+  args.add(TJValue::String(ext::CurrentDir()));
+  return args;
+}
+
 void TJDirectoryObject::Construct(const TJValueList& args) {
   SetDirname(Has(args, 0) && !args[0].isUndefined() ? qv::ToString(args[0]) : std::string("."));
 }

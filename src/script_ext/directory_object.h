@@ -15,6 +15,8 @@ class TJDirectoryObject : public TJObject {
   explicit TJDirectoryObject(TJObjectFactory* factory);
   void RegisterMembers() override;
   void Construct(const TJValueList& args) override;
+  // Construction arguments naming the current folder.
+  static TJValueList CurrentFolder();
   std::string ToString(const TJValue* arg) override { (void)arg; return dirname_; }
 
   const std::string& dirname() const { return dirname_; }

@@ -18,6 +18,7 @@ size_t ExtStart(std::string_view path) {
   const size_t dot = path.rfind('.');
   return dot == std::string_view::npos || dot < NameStart(path) ? path.size() : dot;
 }
+}  // namespace
 
 std::string CurrentDir() {
   std::vector<char> buf(4096);
@@ -27,7 +28,6 @@ std::string CurrentDir() {
   }
   return buf.data();
 }
-}  // namespace
 
 std::string ExtractName(std::string_view path) { return std::string(path.substr(NameStart(path))); }
 std::string ExtractPath(std::string_view path) { return std::string(path.substr(0, NameStart(path))); }

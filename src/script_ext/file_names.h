@@ -18,6 +18,8 @@ std::string ChangeExt(std::string_view path, std::string_view ext);
 // exist; symbolic links are left alone); relative names start at the
 // current directory.
 std::string ExpandName(std::string_view path);
+// The current directory ("/" when it cannot be had).
+std::string CurrentDir();
 std::string IncludeDelimiter(std::string_view path);
 std::string ExcludeDelimiter(std::string_view path);
 

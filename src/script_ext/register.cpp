@@ -13,7 +13,9 @@ namespace qv {
 void RegisterExtensionClasses(TJEngine& engine) {
   // File and system objects, in catalogue order.
   engine.RegisterClass("File", &TJCreateInstance<TJFileObject>);
-  engine.RegisterClass("Directory", &TJCreateInstance<TJDirectoryObject>);
+  // The global Directory names the current folder of its module's start.
+  engine.RegisterClass("Directory", &TJCreateInstance<TJDirectoryObject>, true, TJInstanceTime::kFirstUse,
+                       &TJDirectoryObject::CurrentFolder);
   engine.RegisterClass("Strings", &TJCreateInstance<TJStringsObject>);
   engine.RegisterClass("Win32", &TJCreateInstance<TJWin32Object>);
   engine.RegisterClass("Ini", &TJCreateInstance<TJIniObject>, false);

@@ -41,6 +41,18 @@ TEST_F(EditorObjectTest, TabNoRebindsWithoutActivating) {
   EXPECT_EQ(Run("var e = new Editor(); print(e.Text);"), "second");
 }
 
+// The global Editor is made as the macro starts: the active tab changing
+// before the macro first names it leaves it on the tab that was active then.
+TEST_F(EditorObjectTest, TheGlobalEditorIsBoundAsTheMacroStarts) {
+  docs.Add("/tmp/a.txt", "first");
+  docs.Add("/tmp/b.txt", "second");
+  onPrint = [this](std::string_view s) {
+    if (s == "switch") docs.active = 1;
+  };
+  EXPECT_EQ(Run("print('switch'); var later = new Editor(); print(',' + Editor.Text + ',' + later.Text);"),
+            "switch,first,second");
+}
+
 TEST_F(EditorObjectTest, ClosedDocumentLeavesTheObjectUnbound) {
   docs.Add("/tmp/a.txt", "first");
   docs.Add("/tmp/b.txt", "second");
