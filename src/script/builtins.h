@@ -142,6 +142,9 @@ class TJStringObject : public TJObject {
 // The String methods that convert the whole text (case, width, kana, codes,
 // trims, HTML wrappers, crypt).
 const TJMethodTable& TJStringConvertMethods();
+// Why crypt(3) cannot be loaded from the named library (empty when it can):
+// what String.crypt raises, as EUnavailableError, when the system's cannot.
+std::string CryptLoadError(const char* soname);
 
 class TJNumberObject : public TJObject {
  public:

@@ -62,25 +62,28 @@ char SaltChar(unsigned char c) {
   return static_cast<char>('a' + v - 38);
 }
 
-// crypt_r from the system's libcrypt (QV_CRYPT_SONAME), loaded on the first
-// call; a failure is kept and raised as an error by every call.
+// crypt_r from a libcrypt, or why it cannot be had.
 struct CryptLibrary {
   decltype(&::crypt_r) cryptR = nullptr;
   std::string error;
 };
 
+CryptLibrary LoadCrypt(const char* soname) {
+  CryptLibrary l;
+  void* lib = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+  if (lib) l.cryptR = reinterpret_cast<decltype(&::crypt_r)>(dlsym(lib, "crypt_r"));
+  if (!l.cryptR) {
+    const char* why = dlerror();
+    l.error = why ? why : soname;
+    if (lib) dlclose(lib);
+  }
+  return l;
+}
+
+// The system's libcrypt (QV_CRYPT_SONAME), loaded on the first call; a
+// failure is kept and raised as an error by every call.
 const CryptLibrary& Library() {
-  static const CryptLibrary library = [] {
-    CryptLibrary l;
-    void* lib = dlopen(QV_CRYPT_SONAME, RTLD_NOW | RTLD_LOCAL);
-    if (lib) l.cryptR = reinterpret_cast<decltype(&::crypt_r)>(dlsym(lib, "crypt_r"));
-    if (!l.cryptR) {
-      const char* why = dlerror();
-      l.error = why ? why : QV_CRYPT_SONAME;
-      if (lib) dlclose(lib);
-    }
-    return l;
-  }();
+  static const CryptLibrary library = LoadCrypt(QV_CRYPT_SONAME);
   return library;
 }
 
@@ -127,6 +130,8 @@ constexpr char kStrike[] = "<STRIKE>", kStrikeEnd[] = "</STRIKE>", kSub[] = "<SU
 constexpr char kSup[] = "<SUP>", kSupEnd[] = "</SUP>";
 
 }  // namespace
+
+std::string CryptLoadError(const char* soname) { return LoadCrypt(soname).error; }
 
 const TJMethodTable& TJStringConvertMethods() {
   static const TJMethodTable table{

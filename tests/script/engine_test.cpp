@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "script/builtins.h"
 #include "script/engine.h"
 #include "script/parser.h"
 
@@ -259,6 +260,22 @@ TEST(EngineScopes, SecondRunDoesNotReuseRememberedLookups) {
   h.engine.Run();
   h.engine.Run();
   EXPECT_EQ(h.out, "11");
+}
+
+// String.crypt loads libcrypt on its first call: a library that is missing,
+// or that lacks crypt_r, is named in the error every call then raises.
+TEST(EngineLibraries, UnusableCryptLibrariesAreNamed) {
+  const struct {
+    const char* soname;
+    const char* mentions;
+  } cases[] = {
+      {"libqv-no-such-crypt.so.0", "libqv-no-such-crypt.so.0"},
+      {"libm.so.6", "crypt_r"},  // loads, but has no crypt
+  };
+  for (const auto& c : cases) {
+    const std::string why = CryptLoadError(c.soname);
+    EXPECT_NE(why.find(c.mentions), std::string::npos) << c.soname << ": " << why;
+  }
 }
 
 TEST(EngineLimits, RunawayRecursionIsAnErrorNotACrash) {
