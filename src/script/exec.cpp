@@ -109,6 +109,17 @@ TJEngine::Completion TJEngine::ExecStatement(const CStmt* s, int flags) {
 
 namespace {
 
+// A global instance of a class; false when the class cannot be built without
+// arguments (it then has no instance).
+bool MakeGlobalInstance(TJObjectFactory& factory, TJObjectCreator create, const TJValueList& args, TJValue& out) {
+  try {
+    out = factory.Adopt(create(factory), args, true);
+  } catch (const EJRuntimeError&) {
+    return false;
+  }
+  return true;
+}
+
 // The global instances of the registered classes that a module makes when a
 // lookup in its namespace first asks for the name: a script pays only for the
 // classes it uses (making all of them at start built every class's method
@@ -130,12 +141,7 @@ class TJModuleInstances : public IJLazyNames {
     const TJObjectCreator create = it->create;
     const TJValueList args = std::move(it->args);
     pending_.erase(it);  // asked once: a later lookup finds the variable, or nothing after a failure
-    try {
-      value = factory_.Adopt(create(factory_), args, true);
-    } catch (const EJRuntimeError&) {
-      return false;  // a class that cannot be built without arguments gets no instance
-    }
-    return true;
+    return MakeGlobalInstance(factory_, create, args, value);
   }
 
  private:
@@ -153,12 +159,10 @@ class TJModuleInstances : public IJLazyNames {
 void TJEngine::StartModuleScope(const CStmt* s, TJGlobalSymbolTable* ns) {
   ns->setWithObject(global_);
   for (const TJClassInfo& info : factory_.Classes()) {
-    if (!info.makesGlobalInstance || info.instanceTime != TJInstanceTime::kModuleStart) continue;
-    try {
-      ns->DefineLocal(TJIntern(info.name), factory_.Adopt(info.create(factory_), TJValueList(), true));
-    } catch (const EJRuntimeError&) {
-      // a class that cannot be built without arguments gets no instance
-    }
+    TJValue instance;
+    if (info.makesGlobalInstance && info.instanceTime == TJInstanceTime::kModuleStart &&
+        MakeGlobalInstance(factory_, info.create, TJValueList(), instance))
+      ns->DefineLocal(TJIntern(info.name), std::move(instance));
   }
   ns->SetLazyNames(std::make_unique<TJModuleInstances>(factory_));
   ns->DefineLocal(TJIntern("Global"), globalValue_);

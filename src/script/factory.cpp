@@ -33,8 +33,6 @@ const TJClassInfo* TJObjectFactory::FindClass(std::string_view name) const {
   return idx ? &classes_[static_cast<size_t>(idx->asInt())] : nullptr;
 }
 
-std::vector<std::string> TJObjectFactory::ClassNames() const { return classIndex_.keys(); }
-
 TJValue TJObjectFactory::CreateObject(std::string_view className, const TJValueList& args, bool registered) {
   const TJClassInfo* info = FindClass(className);
   if (!info) return TJValue();

@@ -66,8 +66,6 @@ class TJObjectFactory {
     RegisterClass(std::move(name), &TJCreateInstance<T>, makesGlobalInstance);
   }
   const TJClassInfo* FindClass(std::string_view name) const;
-  // Registered class names in the registry's key order.
-  std::vector<std::string> ClassNames() const;
   // Registered classes in the order of their first registration.
   const std::vector<TJClassInfo>& Classes() const { return classes_; }
 
