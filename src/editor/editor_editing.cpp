@@ -102,7 +102,7 @@ bool TEditor::SelectionInLine(int& row, int& byte, int& length) const {
 }
 
 void TEditor::DeleteSelection() {
-  if (!Selected()) return;
+  if (readOnly_ || !Selected()) return;
   int row, byte, length;
   if (SelectionInLine(row, byte, length) && store_->CanReplaceInLine(row, byte, length, {})) {
     CleanSelection();
@@ -195,7 +195,7 @@ void TEditor::ReplaceSelection(std::string_view s, bool overwrite) {
 }
 
 void TEditor::TypeText(std::string_view s) {
-  if (s.empty()) return;
+  if (readOnly_ || s.empty()) return;
   ReplaceSelection(s, overWrite_);
 }
 
