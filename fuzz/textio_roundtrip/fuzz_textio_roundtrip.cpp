@@ -33,12 +33,15 @@ class InputSteer : public qv::test::Steer {
   qv::fuzz::Input in_;
 };
 
-// A folder of its own for the run's two files, removed at the end.
+// A folder of its own for the run's two files, in memory where the system
+// has such a folder (the files are replaced for every input), removed at the
+// end.
 struct Folder {
   std::string path;
   Folder() {
-    char tmpl[] = "/tmp/qv-fuzz-roundtrip-XXXXXX";
-    qv::fuzz::Check(::mkdtemp(tmpl) != nullptr, "temporary folder");
+    std::string tmpl = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm/qv-fuzz-roundtrip-XXXXXX"
+                                                       : "/tmp/qv-fuzz-roundtrip-XXXXXX";
+    qv::fuzz::Check(::mkdtemp(tmpl.data()) != nullptr, "temporary folder");
     path = tmpl;
   }
   ~Folder() {

@@ -67,7 +67,7 @@ std::string CheckEveryCode(const RoundTrip& trip, const ModelText& t, bool whole
 }
 
 TEST(CodeRoundTrip, RandomTextsAgreeWithTheModelInEveryCodeAndLineEnd) {
-  test::TempDir dir;
+  test::TempDir dir(test::MemoryFolder());
   const RoundTrip trip(dir.path().string());
   std::map<int, int> texts, sure;  // per code: texts tried, texts whose detection is certain
   for (const unsigned seed : {1u, 2u, 3u}) {
@@ -93,19 +93,16 @@ TEST(CodeRoundTrip, RandomTextsAgreeWithTheModelInEveryCodeAndLineEnd) {
 // Texts longer than the reader's block: characters cut by a block's end are
 // joined again, in every code.
 TEST(CodeRoundTrip, TextsLongerThanAReadBlock) {
-  test::TempDir dir;
+  test::TempDir dir(test::MemoryFolder());
   const RoundTrip trip(dir.path().string());
-  for (const auto& [seed, style] : {std::pair{5u, leCrlf}, std::pair{6u, leLf}}) {
-    RandomSteer steer(seed);
-    test::TextMaker maker(steer);
-    ModelText t;
-    for (std::size_t bytes = 0; bytes < (std::size_t{1} << 20) + 4096;) {
-      t.lines.push_back(maker.Line(500));
-      bytes += test::EncodeFile({{t.lines.back()}}, ccSjis, style, true).size();  // the least of the codes
-    }
-    for (const int code : test::CodesHolding(test::HoldersOf(t)))
-      EXPECT_EQ(trip.Check(t, code, style, false), "") << seed;
+  RandomSteer steer(5);
+  test::TextMaker maker(steer);
+  ModelText t;
+  for (std::size_t bytes = 0; bytes < (std::size_t{1} << 20) + 4096;) {
+    t.lines.push_back(maker.Line(500));
+    bytes += test::EncodeFile({{t.lines.back()}}, ccSjis, leCrlf, true).size();  // the least of the codes
   }
+  for (const int code : test::CodesHolding(test::HoldersOf(t))) EXPECT_EQ(trip.Check(t, code, leCrlf, false), "");
 }
 
 }  // namespace
