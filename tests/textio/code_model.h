@@ -95,6 +95,8 @@ class CharTable {
   const std::vector<TableEntry>& Of(Kind kind) const { return kinds_[static_cast<int>(kind)]; }
   // The codes that hold the character of `code` (0 for none).
   unsigned HoldersOf(unsigned code) const { return code < holders_.size() ? holders_[code] : 0; }
+  // The character iconv reads `code` as.
+  std::uint32_t ScalarOf(unsigned code) const { return code < scalars_.size() ? scalars_[code] : 0; }
 
  private:
   CharTable() {
@@ -112,6 +114,7 @@ class CharTable {
       kinds_[static_cast<int>(KindOf(code, shared))].push_back(
           {code, static_cast<std::uint32_t>(scalar), holders, shared});
       holders_[code] = holders;
+      scalars_[code] = static_cast<std::uint32_t>(scalar);
     }
     iconv_close(in);
     iconv_close(out);
@@ -161,6 +164,7 @@ class CharTable {
 
   std::array<std::vector<TableEntry>, kKinds> kinds_;
   std::vector<unsigned> holders_ = std::vector<unsigned>(0xFD00, 0);
+  std::vector<std::uint32_t> scalars_ = std::vector<std::uint32_t>(0xFD00, 0);
 };
 
 // ---------------------------------------------------------------------------
@@ -423,6 +427,17 @@ inline bool DetectionIsSure(const ModelText& t, int code) {
   }
 }
 
+// The text as a save writes it from a document read in a code that keeps no
+// choice of characters (not a Unicode code): each shared code as the
+// character iconv reads it as.
+inline ModelText WithUsualCharacters(ModelText t) {
+  for (ModelLine& line : t.lines)
+    for (ModelChar& c : line.chars) c.scalar = CharTable::Get().ScalarOf(c.code);
+  return t;
+}
+
+inline bool IsUnicodeCode(int code) { return code >= ccUtf16Le && code <= ccUtf8N; }
+
 // The codes that hold a text exactly.
 inline std::vector<int> CodesHolding(unsigned holders) {
   std::vector<int> codes;
@@ -489,6 +504,7 @@ class RoundTrip {
     if (given.code != code) return "read with the code given as " + std::to_string(given.code);
     std::string why = Compare(t, rows, given, style, "read with the code given");
     if (why.empty()) why = Save(rows, given, saved, wholeSave);
+    if (why.empty()) why = SaveAsAnother(t, rows, given, code, style);
     if (!why.empty()) return why;
     // As a document opens.
     bool asked = false;
@@ -519,7 +535,30 @@ class RoundTrip {
   // compares the bytes.
   std::string Save(const VectorRows& rows, const ReadResult& r, const std::string& expected,
                    bool wholeSave) const {
-    const WriteOptions options = SaveOptions(r.TextCode(), r.RetCode(), r.Lossy(), nullptr, r.unicodeChoices);
+    return Write(rows, SaveOptions(r.TextCode(), r.RetCode(), r.Lossy(), nullptr, r.unicodeChoices),
+                 expected, wholeSave);
+  }
+
+  // Saves as the next code that holds the text, with the next line-end
+  // style, as the save with a chosen code does.
+  std::string SaveAsAnother(const ModelText& t, const VectorRows& rows, const ReadResult& r, int code,
+                            int style) const {
+    const std::vector<int> codes = CodesHolding(HoldersOf(t));
+    std::size_t k = 0;
+    while (codes[k] != code) ++k;
+    const int other = codes[(k + 1) % codes.size()];
+    const int otherStyle = style % 3 + 1;
+    const std::string expected =
+        EncodeFile(IsUnicodeCode(code) ? t : WithUsualCharacters(t), other, otherStyle, true);
+    const std::string why = Write(
+        rows, SaveOptions(TextCodeFromConverter(other), otherStyle, r.Lossy(), nullptr, r.unicodeChoices),
+        expected, false);
+    return why.empty() ? why : "saved as " + std::to_string(other) + " with line end " +
+                                   std::to_string(otherStyle) + ": " + why;
+  }
+
+  std::string Write(const VectorRows& rows, const WriteOptions& options, const std::string& expected,
+                    bool wholeSave) const {
     WriteResult w;
     if (wholeSave) {
       w = WriteTextFile(rows, out_, options);
