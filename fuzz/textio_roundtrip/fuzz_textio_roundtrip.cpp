@@ -4,8 +4,9 @@
 // the text then goes, in every code that holds it and every line-end style,
 // through the reader (with the code given and with detection) and the
 // writer, and every answer must be the model's: the rows, the line end, no
-// lost character, the code wherever detection can find only one, and the
-// saved bytes equal to the file's.
+// lost character, the code wherever detection can find only one, the saved
+// bytes equal to the file's, and a save into another code that holds the
+// text equal to that code's file.
 #include <unistd.h>
 
 #include <cstdint>

@@ -9,7 +9,7 @@
 // RoundTrip then puts such a file through the real reader and writer, the
 // way a document is opened and saved, and compares every answer with the
 // model: the rows, the line end, the code found, the lost characters and the
-// bytes saved.
+// bytes saved, in the file's own code and in another.
 #pragma once
 
 #include <fcntl.h>
