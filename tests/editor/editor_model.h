@@ -53,6 +53,8 @@ enum class OpKind : std::uint8_t {
   ReadOnly,     // read-only switched on or off
   TabSize,      // 2, 4 or 8 (c)
   Wrap,         // wrap mode and width from c
+  DropMove,     // the selection [a, b) dragged to c and dropped
+  DropCopy,     // the same with Ctrl held: a copy
   kCount
 };
 
@@ -161,8 +163,12 @@ struct Model {
   static constexpr long long kNever = -(1LL << 60);
 
   bool Modified() const { return Depth != SavePoint; }
-  void Change(const std::string& now) {
-    if (now.size() == Text.size() && std::equal(now.begin(), now.end(), Text.begin())) return;
+  // A step of the history; `edit` when the editor made a change even if
+  // the text came out the same (a character typed over itself): the
+  // modified flag follows the history's save point, not a comparison of
+  // texts.
+  void Change(const std::string& now, bool edit = false) {
+    if (!edit && now.size() == Text.size() && std::equal(now.begin(), now.end(), Text.begin())) return;
     if (SavePoint > Depth) SavePoint = kNever;  // the redo steps that led there are gone
     UndoTexts.push_back(std::move(Text));
     RedoTexts.clear();
@@ -300,17 +306,23 @@ class Runner {
     ed_.SetSelStart(static_cast<int>(o));
     return static_cast<std::size_t>(ed_.OffsetOf(ed_.Row(), ed_.CaretByte()));
   }
-  // Selects [a, b) and returns the range the editor took.
-  std::pair<std::size_t, std::size_t> SelectRange(std::size_t a, std::size_t b) {
+  // Selects [a, b) and returns the range the editor took; `selected` tells
+  // whether the editor holds a selection (an empty one where both ends stop
+  // at the column limit of an unwrapped row).
+  struct Range {
+    std::size_t a, b;
+    bool selected;
+  };
+  Range SelectRange(std::size_t a, std::size_t b) {
     if (b < a) std::swap(a, b);
     CaretTo(a);
     if (b > a) ed_.SetSelLength(static_cast<int>(b - a));
     if (!ed_.Selected()) {
       const std::size_t c = static_cast<std::size_t>(ed_.OffsetOf(ed_.Row(), ed_.CaretByte()));
-      return {c, c};
+      return {c, c, false};
     }
     const std::size_t s = static_cast<std::size_t>(ed_.SelStart());
-    return {s, s + static_cast<std::size_t>(ed_.SelLength())};
+    return {s, s + static_cast<std::size_t>(ed_.SelLength()), true};
   }
   void Apply(const Op& op);
   std::string Compare(bool full, std::uint32_t probe);
@@ -330,8 +342,8 @@ class Runner {
 inline void Runner::Apply(const Op& op) {
   std::string t = model_.Text;
   const bool ro = readOnly_;
-  auto change = [&](const std::string& now) {
-    if (!ro) model_.Change(now);
+  auto change = [&](const std::string& now, bool edit = false) {
+    if (!ro) model_.Change(now, edit);
   };
   switch (op.Kind) {
     case OpKind::TypeChar:
@@ -372,7 +384,7 @@ inline void Runner::Apply(const Op& op) {
     case OpKind::DeleteSel:
     case OpKind::Cut:
     case OpKind::TypeOverSel: {
-      const auto [a, b] = SelectRange(At(op.A), At(op.B));
+      const auto [a, b, selected] = SelectRange(At(op.A), At(op.B));
       std::string in;
       if (op.Kind == OpKind::Paste) {
         in = Normalize(op.Text);
@@ -385,24 +397,28 @@ inline void Runner::Apply(const Op& op) {
         in = op.Text;
         ed_.KeyPress(op.Text);
       }
-      if (a == b && in.empty() && op.Kind == OpKind::DeleteSel) {  // plain Delete
+      if (!selected && op.Kind == OpKind::DeleteSel) {  // plain Delete
         if (a < t.size()) {
           const std::size_t e = LineEndOf(t, a);
           change(t.erase(a, a == e ? 2 : CharLen(t, a, e)));
         }
         break;
       }
-      change(t.replace(a, b - a, in));
+      // Typing or pasting over a selection is an edit also where the text
+      // comes out the same.
+      change(t.replace(a, b - a, in), selected && (!in.empty() || op.Kind == OpKind::TypeOverSel));
       break;
     }
     case OpKind::Overwrite: {
       const std::size_t o = CaretTo(At(op.A));
+      // Columns count from the start of the caret's row.
+      const std::size_t rowStart = static_cast<std::size_t>(ed_.OffsetOf(ed_.Row(), 0));
       ed_.SetOverWrite(true);
       ed_.TypeText(op.Text);
       ed_.SetOverWrite(false);
       // The typed columns cover the characters under them; a tab only partly
       // covered stays, a double-byte character partly covered leaves spaces.
-      const std::size_t s = LineStartOf(t, o), e = LineEndOf(t, o);
+      const std::size_t s = rowStart, e = LineEndOf(t, o);
       const std::string line = t.substr(s, e - s);
       const std::size_t b = o - s;
       const int ts = ed_.Caret().TabSpaceCount();
@@ -423,7 +439,7 @@ inline void Runner::Apply(const Op& op) {
         }
         i += n;
       }
-      change(t.replace(s, e - s, line.substr(0, b) + op.Text + fill + line.substr(i)));
+      change(t.replace(s, e - s, line.substr(0, b) + op.Text + fill + line.substr(i)), true);
       break;
     }
     case OpKind::ReplaceAll: {
@@ -434,21 +450,21 @@ inline void Runner::Apply(const Op& op) {
       std::string rest = t.substr(s);
       int n = 0;
       std::string out;
+      // Replace-all ends every line it joins with a line break, the last too.
       for (std::size_t p = 0; p < rest.size();) {
         const std::size_t e = LineEndOf(rest, p);
         std::string line = rest.substr(p, e - p);
         n += ReplaceInLine(line, op.Find, op.Text);
-        out += line;
-        if (e < rest.size()) out += "\r\n";
+        out += line + "\r\n";
         p = e + 2;
       }
       if (n == 0) break;
-      if (!out.ends_with("\r\n")) out += "\r\n";  // replace-all ends the text with a line break
       change(t.substr(0, s) + out);
       break;
     }
     case OpKind::ReplaceSel: {
-      const auto [a, b] = SelectRange(At(op.A), At(op.B));
+      const auto [a, b, selected] = SelectRange(At(op.A), At(op.B));
+      (void)selected;
       find_ = {op.Find, op.Text, qvfoMatchCase, false};
       TEditorSearch(ed_, find_).ReplaceInSelection();
       if (a == b) break;
@@ -491,7 +507,7 @@ inline void Runner::Apply(const Op& op) {
           continue;
         }
         t.replace(s + h, op.Find.size(), op.Text);
-        change(t);  // each replacement is a step of its own
+        change(t, true);  // each replacement is a step of its own
         ++answered;
         o = s + h + op.Text.size();
       }
@@ -536,6 +552,33 @@ inline void Runner::Apply(const Op& op) {
       (void)was;
       (void)wasWidth;
       if (!ed_.CanUndo() && !ed_.CanRedo()) model_.ClearUndo();
+      break;
+    }
+    case OpKind::DropMove:
+    case OpKind::DropCopy: {
+      const auto [a, b, selected] = SelectRange(At(op.A), At(op.B));
+      if (a == b || !selected) break;
+      const std::size_t target = At(op.C);
+      // The drop point as a point of the window, with the target row and
+      // column scrolled into view.
+      const TCaretPos p = ed_.PosOfOffset(static_cast<int>(target));
+      if (p.Col > kMaxCol - 60) break;
+      ed_.SetTopRow(p.Row);
+      ed_.SetTopCol(std::max(0, p.Col - 4));
+      const int x = window_.TextLeft() + (p.Col - ed_.TopCol()) * window_.ColWidth() + 2;
+      const int y = window_.TextTop() + (p.Row - ed_.TopRow()) * window_.RowHeight() + 5;
+      if (p.Row - ed_.TopRow() >= ed_.RowCount() || p.Col - ed_.TopCol() >= ed_.ColCount()) break;
+      const bool copy = op.Kind == OpKind::DropCopy;
+      ed_.DropText(ed_.SelText(), x, y, true, copy);
+      if (target >= a && target < b) break;  // dropped on itself
+      const std::string moved = t.substr(a, b - a);
+      if (copy) {
+        change(t.insert(target, moved));
+      } else if (target < a) {
+        change(t.substr(0, target) + moved + t.substr(target, a - target) + t.substr(b), true);
+      } else {
+        change(t.substr(0, a) + t.substr(b, target - b) + moved + t.substr(target), true);
+      }
       break;
     }
     case OpKind::kCount: break;
@@ -744,19 +787,23 @@ inline Failure RunOps(const std::string& initial, const std::vector<Op>& ops, in
 
 // Shrinks a failing case: fewer operations, then fewer lines of text, then
 // shorter lines, keeping it failing (with any message).
-inline void Shrink(std::string& initial, std::vector<Op>& ops, int fullEvery) {
+// At most `budget` runs are tried.
+inline void Shrink(std::string& initial, std::vector<Op>& ops, int fullEvery, int budget = 400) {
   Failure f = RunOps(initial, ops, fullEvery);
   if (f.Step < 0) return;
   ops.resize(static_cast<std::size_t>(f.Step) + 1);
+  auto fails = [&](const std::string& text, const std::vector<Op>& list) {
+    return budget-- > 0 && RunOps(text, list, fullEvery).Step >= 0;
+  };
   for (std::size_t chunk = ops.size() / 2; chunk >= 1; chunk /= 2) {
     for (std::size_t at = 0; at + chunk <= ops.size();) {
       std::vector<Op> fewer(ops);
       fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(at), fewer.begin() + static_cast<std::ptrdiff_t>(at + chunk));
-      if (!fewer.empty() && RunOps(initial, fewer, 1).Step >= 0) ops = std::move(fewer); else at += chunk;
+      if (!fewer.empty() && fails(initial, fewer)) ops = std::move(fewer); else at += chunk;
     }
     if (chunk == 1) break;
   }
-  for (int pass = 0; pass < 2; ++pass) {
+  for (int pass = 0; pass < 2 && budget > 0; ++pass) {
     std::vector<std::string> lines;
     for (std::size_t s = 0; s < initial.size();) {
       std::size_t e = initial.find('\n', s);
@@ -770,7 +817,7 @@ inline void Shrink(std::string& initial, std::vector<Op>& ops, int fullEvery) {
         fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(at), fewer.begin() + static_cast<std::ptrdiff_t>(at + chunk));
         std::string t;
         for (const auto& l : fewer) t += l;
-        if (RunOps(t, ops, 1).Step >= 0) {
+        if (fails(t, ops)) {
           lines = std::move(fewer);
           initial = t;
         } else {

@@ -36,7 +36,7 @@ TEST_P(EditorModelRuns, EveryAnswerAgreesWithTheModel) {
          << shrunk.What << "):\n" << Describe(initial, ops);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, EditorModelRuns, ::testing::Range(1u, 33u));
+INSTANTIATE_TEST_SUITE_P(Seeds, EditorModelRuns, ::testing::Range(1u, 65u));
 
 // --- Faults seen in use ------------------------------------------------------------
 
@@ -159,6 +159,33 @@ TEST(EditorModelFaults, TabSizeChangeRewraps) {
   run.Editor().SetWrapByte2(20);
   run.Editor().SetWrapOption2(qvwoColumnWrap);
   EXPECT_EQ(run.Step({OpKind::TabSize, 0, 0, 0, "", ""}, true, 1), "");
+}
+
+}  // namespace
+}  // namespace qv::model
+
+namespace qv::model {
+namespace {
+
+// Cases the random runs found, shrunk.
+
+// Typed text (an input-method result, a macro's typing) is refused by a
+// read-only document like a key press.
+TEST(EditorModelFound, ReadOnlyRefusesTypedText) {
+  ExpectRuns("", {{OpKind::ReadOnly}, {OpKind::Overwrite, 0, 0, 0, "bx#", ""}, {OpKind::TypeText, 0, 0, 0, "ab", ""}});
+}
+
+// Both ends of a selection held at the column limit of an unwrapped row make
+// an empty selection: deleting or cutting it is no edit.
+TEST(EditorModelFound, DeletingAnEmptySelectionIsNoEdit) {
+  const std::string line = Repeat("a", 1200) + "\r\n";
+  ExpectRuns(line, {{OpKind::DeleteSel, 1100, 1150, 0, "", ""}, {OpKind::Cut, 1100, 1150, 0, "", ""}});
+}
+
+// Overwriting at the column limit: columns past it are counted as they are,
+// so a tab that the typed text covers only in part stays.
+TEST(EditorModelFound, OverwritePastTheColumnLimitCountsTabsWhole) {
+  ExpectRuns(Repeat("x", 998) + "\tbb\r\n", {{OpKind::Overwrite, 997, 0, 0, "xb0", ""}});
 }
 
 }  // namespace
