@@ -563,17 +563,14 @@ void TFormQE2Main::RunCommand(std::string_view name) {
     // done
   } else if (focused != nullptr) {
     TEditor& e = focused->Editor();
-    // Undo and redo leave the document modified exactly while something is
-    // left to undo, so undoing every change clears the mark.
+    // The modified mark follows the save point the editor keeps in its undo
+    // history: undoing back to the saved text clears it, past it sets it.
     if (name == "EditUndo") {
       e.Undo();
-      e.SetModified(e.CanUndo());
     } else if (name == "EditUndoAll") {
       e.UndoAll();
-      e.SetModified(e.CanUndo());
     } else if (name == "EditRedo") {
       e.Redo();
-      e.SetModified(e.CanUndo());
     } else if (name == "EditCut") e.CutToClipboard();
     else if (name == "EditCopy") e.CopyToClipboard();
     else if (name == "EditPaste") e.PasteFromClipboard();

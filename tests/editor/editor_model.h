@@ -285,6 +285,7 @@ class Runner {
     ed_.SetModified(false);
     ed_.ClearUndo();
     model_.Text = Normalize(initial);
+    std::replace(model_.Text.begin(), model_.Text.end(), '\0', kNulStandIn);  // rows never hold a NUL
     shadow_ = std::make_unique<ShadowLines>(ed_.List());
     ed_.List().SetTextObserver(shadow_.get());
   }

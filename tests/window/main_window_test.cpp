@@ -495,3 +495,63 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
+
+namespace qv {
+namespace {
+
+// Keys as a user presses them in the focused editor.
+void Press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QTest::keyClick(w, key, mods);
+  QApplication::processEvents();
+}
+
+// With the document write-protected, undo, redo and cut through their real
+// shortcuts leave the text alone, as typing does.
+TEST_F(WindowTest, ReadOnlyRefusesUndoRedoAndCutFromTheKeyboard) {
+  const std::string path = File("ro.txt");
+  Write(path, "abc\r\n");
+  ASSERT_TRUE(window_->OpenDocument(path));
+  Type("xy");
+  Press(window_->ActiveEditor(), Qt::Key_Z, Qt::ControlModifier);
+  Trigger("EditReadOnly");
+  ASSERT_TRUE(Active().ReadOnly());
+  const std::string before = Active().Lines().Text();
+  QWidget* ed = window_->ActiveEditor();
+  Press(ed, Qt::Key_Z, Qt::ControlModifier);
+  Press(ed, Qt::Key_Y, Qt::ControlModifier);
+  Press(ed, Qt::Key_End);
+  Press(ed, Qt::Key_Home, Qt::ShiftModifier);
+  Press(ed, Qt::Key_X, Qt::ControlModifier);
+  Press(ed, Qt::Key_Delete);
+  EXPECT_EQ(Active().Lines().Text(), before);
+}
+
+// The modified mark says whether the text differs from the file: typing and
+// undoing it all clears it; undoing past a save sets it, and closing then
+// asks.
+TEST_F(WindowTest, TheModifiedMarkFollowsTheSavedText) {
+  const std::string path = File("mark.txt");
+  Write(path, "base\r\n");
+  ASSERT_TRUE(window_->OpenDocument(path));
+  QWidget* ed = window_->ActiveEditor();
+  Type("abc");
+  ASSERT_TRUE(Active().Modified());
+  for (int k = 0; k < 3; ++k) Press(ed, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Read(path), "base\r\n");
+  EXPECT_EQ(Active().Lines().Text(), "base\r\n");
+  EXPECT_FALSE(Active().Modified());
+  Type("q");
+  Press(ed, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(Read(path), "qbase\r\n");
+  EXPECT_FALSE(Active().Modified());
+  Press(ed, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(Active().Modified());
+  prompts_->answers.push_back(TAnswer::No);
+  const std::size_t asked = prompts_->asked.size();
+  Trigger("FileClose");
+  EXPECT_EQ(prompts_->asked.size(), asked + 1);  // the save question
+  EXPECT_EQ(Read(path), "qbase\r\n");
+}
+
+}  // namespace
+}  // namespace qv
