@@ -86,7 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ops.push_back(std::move(op));
   }
-  const qv::model::Failure f = qv::model::RunOps(initial, ops, 1);
+  // The checks of every row run after every step on small texts, less often
+  // on big ones (as in the model test).
+  const int fullEvery = initial.size() > 50000 ? 40 : initial.size() > 4000 ? 8 : 1;
+  const qv::model::Failure f = qv::model::RunOps(initial, ops, fullEvery);
   if (f.Step >= 0) {
     std::fprintf(stderr, "step %d: %s\n%s", f.Step, f.What.c_str(), qv::model::Describe(initial, ops).c_str());
     qv::fuzz::Check(false, "the editor agrees with the model");

@@ -55,6 +55,7 @@ enum class OpKind : std::uint8_t {
   Wrap,         // wrap mode and width from c
   DropMove,     // the selection [a, b) dragged to c and dropped
   DropCopy,     // the same with Ctrl held: a copy
+  Mark,         // mark c % 11 (0-9 unique, 10 the bookmark) put on the row of a
   kCount
 };
 
@@ -582,6 +583,11 @@ inline void Runner::Apply(const Op& op) {
       }
       break;
     }
+    case OpKind::Mark: {
+      const TCaretPos p = ed_.PosOfOffset(static_cast<int>(At(op.A)));
+      if (p.Row < ed_.ListCount()) ed_.PutRowMark(p.Row, static_cast<int>(op.C % 11));
+      break;
+    }
     case OpKind::kCount: break;
   }
 }
@@ -650,6 +656,13 @@ inline std::string Runner::CompareRows(bool full, std::uint32_t probe) {
   }
   for (int r = rows - 1; r >= 0; --r)
     lastOf[r] = r + 1 < rows && s.RowAttributeAt(r) == raWrapped ? lastOf[r + 1] : r;
+  if (full) {
+    // Marks 0-9 stand on one row at most, whatever the edits did to the rows.
+    int seen[10] = {};
+    for (int r = 0; r < rows; ++r)
+      for (int m = 0; m < 10; ++m)
+        if (s.RowMarks(r) & (1u << m) && ++seen[m] > 1) return "mark " + std::to_string(m) + " on two rows";
+  }
   if (s.OffsetOfRow(rows) != offset[rows]) return "OffsetOfRow(end) differs";
   for (int r : check) {
     if (s.LineFirstRow(r) != firstOf[r]) return "LineFirstRow(" + std::to_string(r) + ") differs";
