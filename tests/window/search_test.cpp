@@ -1,6 +1,9 @@
 // Find and replace from the window: the dialogs' choices reach the search,
 // the not-found and count messages, replace one by one with each answer,
 // replace all as one undo step, highlighting, and the dialogs' histories.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QElapsedTimer>
 
@@ -209,14 +212,22 @@ TEST_F(WindowTest, CtrlGStopsARunningGrepAndUnreadableFilesAreCounted) {
   const std::string small = root_ + "/small";
   std::filesystem::create_directories(small);
   Write(small + "/a.txt", "needle\n");
-  Write(small + "/huge.txt", "");
-  std::filesystem::resize_file(small + "/huge.txt", std::uintmax_t{kMaxTextFileBytes} + 1);
+  // A file without read permission (a file of any size is searched now, as
+  // plain grep searches it). Root reads it anyway: then only the count is
+  // checked here, and the grep tests check the listing as another user.
+  Write(small + "/huge.txt", "needle\n");
+  ::chmod((small + "/huge.txt").c_str(), 0);
+  const bool unreadable = ::geteuid() != 0;
   prompts_->greps.push_back(Grep("needle", small, "*.txt"));
   Trigger("SearchGrep");
   WaitForGrep(*window_);
   const std::string box = prompts_->asked.back().Text.toStdString();
-  EXPECT_EQ(box.rfind("1個検索しました。", 0), 0u) << box;
-  EXPECT_NE(box.find("huge.txt"), std::string::npos) << box;
+  if (unreadable) {
+    EXPECT_EQ(box.rfind("1個検索しました。", 0), 0u) << box;
+    EXPECT_NE(box.find("huge.txt"), std::string::npos) << box;
+  } else {
+    EXPECT_EQ(box.rfind("2個検索しました。", 0), 0u) << box;
+  }
 }
 
 }  // namespace
