@@ -428,6 +428,9 @@ bool TFormQE2Main::CloseForSession(bool mayAsk) {
 void TFormQE2Main::EmergencyEnd() {
   SaveSettingsNow();
   FlushJournals(true);  // the modified documents are recovered at the next start
+  // Leaving the event loop closes the window and so its documents, which
+  // would take their journals with them: they are let go of first.
+  journals_.clear();
   for (int i = 0; i < docs_.Count(); ++i) docs_.At(i).Editor->SetModified(false);
   if (tray_ != nullptr) tray_->hide();
   QCoreApplication::quit();

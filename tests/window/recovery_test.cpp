@@ -237,6 +237,24 @@ TEST_F(RecoveryTest, EscapeOrTheCloseBoxOnTheQuestionKeepsTheJournalForTheNextSt
   }
 }
 
+TEST_F(RecoveryTest, ARunEndedByASignalKeepsItsJournalsForTheNextStart) {
+  Write(File("s.txt"), "s\r\n");
+  ASSERT_TRUE(window_->OpenDocument(File("s.txt")));
+  Type("signalled ");
+  // SIGTERM: no questions, the documents stay for recovery. The run ends
+  // as the program's does, by leaving the event loop.
+  QTimer::singleShot(0, window_.get(), [this] { window_->EmergencyEnd(); });
+  QApplication::exec();
+  window_->FlushJournals(true);
+  ASSERT_EQ(Journals(Folder()).size(), 1u);
+  window_.reset();
+  Start();
+  prompts_->answers.push_back(TAnswer::Yes);
+  window_->ApplyStartRequest(TStartRequest{});
+  ASSERT_EQ(prompts_->asked.size(), 1u);
+  EXPECT_EQ(Active().Lines().Text(), "signalled s\r\n");
+}
+
 }  // namespace
 }  // namespace qv
 
