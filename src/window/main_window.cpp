@@ -279,8 +279,8 @@ void TFormQE2Main::OfferRecovery() {
   for (TRecoveredDocument& found : FindRecoveredDocuments(recoveryFolder_)) {
     const std::string name = found.Base.FileName.empty() ? std::string(kUntitledBase) : found.Base.FileName;
     const std::string question = "前回、保存されないまま終わった編集が残っています。\n\n" + name +
-                                 "\n\n復元しますか？（[いいえ] を選ぶと破棄します。[キャンセル] を選ぶと"
-                                 "次の起動時にもう一度確認します）";
+                                 "\n\n復元しますか？（[いいえ] を選ぶと破棄します）\n"
+                                 "[キャンセル] を選ぶと、次の起動時にもう一度確認します。";
     if (isHidden()) show();
     // Only an explicit No discards: Escape and the close box answer Cancel.
     const TAnswer answer =
