@@ -362,7 +362,7 @@ void TJournalWriter::Run() {
 void TJournalWriter::Do(const TJob& job) {
   switch (job.Kind) {
     case TJob::Append: {
-      const int fd = ::open(job.Path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+      const int fd = ::open(job.Path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
       if (fd < 0) break;
       struct stat st {};
       const bool fresh = ::fstat(fd, &st) == 0 && st.st_size == 0;
