@@ -418,9 +418,15 @@ void TDocumentJournal::SetSource(const std::string& fileName, bool plain) {
   fileName_ = fileName;
   plain_ = plain;
   sourceKnown_ = true;
+  sourceExact_ = true;  // read from it: reading it again gives the same text
   sourceTime_ = editor_.FileTime();
   readTextCode_ = editor_.TextCode();
   readRetCode_ = editor_.RetCode();
+}
+
+void TDocumentJournal::Saved(const std::string& fileName, bool plain) {
+  SetSource(fileName, plain);
+  sourceExact_ = plain;
 }
 
 void TDocumentJournal::Flush() {
@@ -460,7 +466,7 @@ TJournalBase TDocumentJournal::BaseNow(bool snapshot) const {
   base.RetCode = known ? readRetCode_ : editor_.RetCode();
   base.Plain = plain_;
   // The file itself is the base when it still is what the editor read.
-  if (!snapshot && known && !IsUntitledName(fileName_)) {
+  if (!snapshot && known && sourceExact_ && !IsUntitledName(fileName_)) {
     const std::optional<TFileFacts> file = FileFactsOf(fileName_);
     if (file && file->Stamp == editor_.FileTime()) {
       base.FileStamp = file->Stamp;

@@ -128,6 +128,12 @@ class TDocumentJournal : public TTextObserver {
   // taken now, so that a code chosen later for saving does not change how
   // the base copy is read back.
   void SetSource(const std::string& fileName, bool plain);
+  // The text was written to `fileName` (as is when `plain`). Only bytes
+  // written as is read back as the same text for certain (a conversion may
+  // turn a half-width katakana into a full-width one, or a character into
+  // "?"), so after a converted save the next journal begins with a
+  // snapshot of the text instead of a copy of the file.
+  void Saved(const std::string& fileName, bool plain);
   // Hands the records collected so far to the writer. A journal whose base
   // copy could not be made starts again from a snapshot of the text.
   void Flush();
@@ -163,6 +169,7 @@ class TDocumentJournal : public TTextObserver {
   // these codes. Not so after a load or save the journal was not told of (a
   // macro's): the next journal then begins with a snapshot.
   bool sourceKnown_ = false;
+  bool sourceExact_ = false;  // the file reads back as the text
   std::int64_t sourceTime_ = 0;  // the editor's FileTime then
   int readTextCode_ = 1;
   int readRetCode_ = 1;

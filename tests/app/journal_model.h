@@ -40,8 +40,10 @@ struct TOptions {
 class TModel {
  public:
   explicit TModel(TOptions options) : options_(options) {
-    char pattern[] = "/tmp/qv_journal_model_XXXXXX";
-    const char* made = ::mkdtemp(pattern);
+    // In memory where there is such a file system: every flush syncs.
+    std::string pattern = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    pattern += "/qv_journal_model_XXXXXX";
+    const char* made = ::mkdtemp(pattern.data());
     root_ = made != nullptr ? made : "";
     std::filesystem::create_directories(root_ + "/journals");
   }
@@ -266,7 +268,7 @@ class TModel {
     plain_ = plain;
     readCode_ = editor.TextCode();
     journal.Discard();
-    journal.SetSource(fileName_, plain_);
+    journal.Saved(fileName_, plain_);
     return {};
   }
 

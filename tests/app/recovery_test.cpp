@@ -83,6 +83,9 @@ TEST(JournalModelRegressionTest, ShrunkFailuresReplayAsTheyShould) {
        std::string("\x01\xeb\x8c\x48\x1e\xee\x44\x52\x36\x0e\x21\xe7\x7e\x63\x15\x07\xfd\x3b\xa9\x19\x2d\x5e\x89\xef", 24)},
       {"an EUC-JP base read back in the save code chosen before the first edit",
        std::string("\x03\x00\x05\x07\x1d\x01\x00\x00\x00\x00\x00\x00\x02\x00\x15\x00\x00\x00\x00\x19\x00\x00\x00\x00", 24)},
+      {"a save in ISO-2022-JP (half-width katakana written full-width) taken as the next base",
+       std::string("\x04\x00\x00\x00\x00\x00\x00\x06\x00\x1c\x00\x00\x00\x00\x00\x00\x05\x00\x00"
+                   "\x15\x00\x00\x00\x00\x19\x00\x00\x00\x00", 29)},
   };
   for (const auto& c : cases) EXPECT_EQ(RunModel(c.ops, TOptions{}), "") << c.fault;
 }
