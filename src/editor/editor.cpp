@@ -88,6 +88,14 @@ void TEditor::SetReadOnly(bool value) {
   if (Selected()) window_->SetCursor(TCursorRole::Default);
 }
 
+void TEditor::SetModified(bool value) {
+  if (value) {
+    store_->UndoObj().ForgetSavePoint();
+  } else {
+    store_->UndoObj().MarkSavePoint();
+  }
+}
+
 void TEditor::SetOverWrite(bool value) {
   overWrite_ = value;
   UpdateCaret();
@@ -99,8 +107,12 @@ void TEditor::SetFountain(TFountain* fountain) {
   window_->InvalidateAll();
 }
 
+// Tabs take other widths: wrapped rows are cut again (as a wrap width change
+// cuts them), keeping the caret and a stream selection on their text.
 void TEditor::SetTabSpaceCount(int value) {
+  const int was = caret_.TabSpaceCount();
   caret_.SetTabSpaceCount(value);
+  if (caret_.TabSpaceCount() != was && WordWrap() && !loading_) Rewrap([this] { store_->WrapWidthChanged(); });
   RefreshAll();
 }
 
@@ -145,7 +157,6 @@ void TEditor::RefreshAll() {
 
 void TEditor::StoreChanged() {
   if (store_->LastChange().Pending) {
-    modified_ = true;
     window_->RowsChanged(store_->LastChange());
     SetScrollBars();
     if (OnChange) OnChange(*this);
@@ -268,7 +279,10 @@ void TEditor::UpdateCaret() {
 // --- Undo ---------------------------------------------------------------------
 
 // The caret is placed once, after the step has been applied.
+// Undo and redo change the text like any edit: a read-only control refuses
+// them.
 void TEditor::Undo() {
+  if (readOnly_) return;
   CleanSelection();
   SuspendCaret();
   if (auto pos = store_->Undo()) {
@@ -279,6 +293,7 @@ void TEditor::Undo() {
 }
 
 void TEditor::Redo() {
+  if (readOnly_) return;
   CleanSelection();
   SuspendCaret();
   if (auto pos = store_->Redo()) {

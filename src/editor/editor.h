@@ -97,8 +97,12 @@ class TEditor : public TEditorView {
   int WindowWrapWidth() const;
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool value);
-  bool Modified() const { return modified_; }
-  void SetModified(bool value) { modified_ = value; }
+  // Unmodified exactly while the text is as last read or saved: the undo
+  // history stands at its save point. Clearing the flag makes the present
+  // place the save point; setting it leaves no place unmodified until the
+  // next clear.
+  bool Modified() const { return !store_->UndoObj().AtSavePoint(); }
+  void SetModified(bool value);
   bool OverWrite() const { return overWrite_; }
   void SetOverWrite(bool value);
   bool WantTabs = true;
@@ -443,7 +447,6 @@ class TEditor : public TEditorView {
   bool searching_ = false;
 
   bool readOnly_ = false;
-  bool modified_ = false;
   bool overWrite_ = false;
   bool loading_ = false;
   bool destroying_ = false;

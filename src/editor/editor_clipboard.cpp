@@ -32,7 +32,7 @@ void TEditor::CopyToClipboard() {
 }
 
 void TEditor::CutToClipboard() {
-  if (!Selected()) return;
+  if (readOnly_ || !Selected()) return;
   CopyToClipboard();
   DeleteSelection();
 }
@@ -112,7 +112,7 @@ void TEditor::BoxPaste(std::string_view s) {
 // byte) and replaces the rows in one step. Rows shorter than the left edge,
 // and with word wrap on rows of wrapped lines, are left alone.
 void TEditor::BoxEdit(const std::function<bool(std::string&, int)>& edit) {
-  if (!Selected() || selMode_ != 1) return;
+  if (readOnly_ || !Selected() || selMode_ != 1) return;
   const int firstRow = selRect_.StartRow;
   const int lastRow = std::min(selRect_.EndRow, Count() - 1);
   if (firstRow > lastRow) return;

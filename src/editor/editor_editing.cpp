@@ -102,7 +102,13 @@ bool TEditor::SelectionInLine(int& row, int& byte, int& length) const {
 }
 
 void TEditor::DeleteSelection() {
-  if (!Selected()) return;
+  if (readOnly_ || !Selected()) return;
+  // A stream selection can be empty (both ends held at the column limit of
+  // an unwrapped row): deleting it changes nothing and is no edit.
+  if (selMode_ == 0 && SelLength() == 0) {
+    CleanSelection();
+    return;
+  }
   int row, byte, length;
   if (SelectionInLine(row, byte, length) && store_->CanReplaceInLine(row, byte, length, {})) {
     CleanSelection();
@@ -129,14 +135,19 @@ std::string TEditor::Overwritten(int row, int b, std::string_view s, int& consum
   std::string line;
   for (int r = row; r <= last; ++r) line.append(RowText(r));
   consumedRows = last - row + 1;
-  const TColumnMap map(line, TColumnRules{caret_.TabSpaceCount(), 0});
-  const int end = map.ColOfByte(b) + static_cast<int>(s.size());
+  // Columns from the row's start, counted here rather than by a column map:
+  // the typed text may reach past the column limit of a displayed row, and
+  // a tab there still runs to its stop.
+  const int tab = std::max(1, caret_.TabSpaceCount());
+  auto after = [&](int col, int i) { return line[i] == '\t' ? (col / tab + 1) * tab : col + static_cast<int>(CharLengthAt(line, i)); };
+  int c = 0;
+  for (int k = 0; k < b && k < static_cast<int>(line.size()); k += static_cast<int>(CharLengthAt(line, k))) c = after(c, k);
+  const int end = c + static_cast<int>(s.size());
   int i = b;
   std::string fill;
   while (i < static_cast<int>(line.size())) {
-    const int c = map.ColOfByte(i);
     const int n = static_cast<int>(CharLengthAt(line, i));
-    const int cEnd = map.ColOfByte(i + n);
+    const int cEnd = after(c, i);
     if (c >= end) break;
     if (cEnd > end) {  // partly covered: a tab stays, a double-byte half becomes a space
       if (line[i] != '\t') {
@@ -146,6 +157,7 @@ std::string TEditor::Overwritten(int row, int b, std::string_view s, int& consum
       break;
     }
     i += n;
+    c = cEnd;
   }
   std::string out = line.substr(0, b);
   out.append(s);
@@ -195,7 +207,7 @@ void TEditor::ReplaceSelection(std::string_view s, bool overwrite) {
 }
 
 void TEditor::TypeText(std::string_view s) {
-  if (s.empty()) return;
+  if (readOnly_ || s.empty()) return;
   ReplaceSelection(s, overWrite_);
 }
 

@@ -79,7 +79,7 @@ void TEditor::LoadFile(const std::string& name, int code) {
   fileTime_ = result.mtimeNs;
   lossy_ = result.Lossy();
   unicodeChoices_ = result.unicodeChoices;
-  modified_ = false;
+  SetModified(false);
   RefreshAll();
 }
 
@@ -103,7 +103,7 @@ bool TEditor::SaveFile(const std::string& name, int code, int lineEnd, bool back
   const WriteResult result = WriteTextFile(TStoreSource(*store_), name, options);
   if (!result.written) return false;
   fileTime_ = result.mtimeNs;
-  modified_ = false;
+  SetModified(false);
   return true;
 }
 
@@ -117,7 +117,7 @@ void TEditor::LoadPlain(const std::string& name) {
   fileTime_ = result.mtimeNs;
   lossy_ = result.Lossy();
   unicodeChoices_ = {};
-  modified_ = false;
+  SetModified(false);
   RefreshAll();
 }
 

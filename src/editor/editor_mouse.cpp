@@ -176,6 +176,7 @@ void TEditor::MouseCursor(int x, int y) {
 // Moves (or copies) the stream selection to (row, col): the rows from the
 // upper of the two places to the lower are rebuilt and replaced in one step.
 void TEditor::MoveSelectionTo(int row, int col, bool copy) {
+  if (readOnly_) return;
   const std::string selected = SelText();
   if (copy) {
     CleanSelection();

@@ -9,7 +9,7 @@ namespace qv {
 // --- Undo all ----------------------------------------------------------------
 
 void TEditor::UndoAll() {
-  if (!CanUndo()) return;
+  if (readOnly_ || !CanUndo()) return;
   window_->SetCursor(TCursorRole::Busy);
   lines_->BeginUpdate();
   while (CanUndo()) Undo();

@@ -10,10 +10,6 @@
 namespace qv {
 namespace {
 
-// Hits that start past this byte cannot take the caret when rows are not
-// wrapped.
-constexpr std::size_t kMaxHitStart = 1000;
-
 std::vector<std::string> SplitCrLf(std::string_view text, bool& endsWithBreak) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -76,31 +72,43 @@ void TEditorSearch::ShowHit(int line, const TextHit& hit, bool caretToStart) {
   e_.SetHitSelLength(static_cast<int>(hit.len));
 }
 
-bool TEditorSearch::FindNext() {
-  if (s_.FindString.empty()) return false;
-  const int caretLine = e_.RowToLines(e_.Row());
-  const int firstRow = e_.LinesToRow(caretLine);
-  std::size_t from = static_cast<std::size_t>(e_.OffsetOf(e_.Row(), e_.CaretByte(), firstRow));
-  if (e_.HitStyle() == hsCaret) from += static_cast<std::size_t>(e_.HitSelLength());
+// In an unwrapped row the caret stops at the column limit: a hit that ends
+// past it cannot be shown or selected, and neither can any later hit of
+// the line.
+bool TEditorSearch::Reachable(int line, const TextHit& hit) const {
+  if (e_.WordWrap()) return true;
+  const int row = e_.LinesToRow(line);
+  return e_.ColumnMap(row).ColOfByte(static_cast<int>(hit.pos + hit.len)) <= kMaxCol;
+}
+
+bool TEditorSearch::FindFrom(int firstLine, std::size_t from) {
   const int count = e_.Lines().Count();
-  for (int line = caretLine; line < count; ++line) {
-    const std::optional<TextHit> hit = FirstHitFrom(LineMatches(line), line == caretLine ? from : 0);
-    if (!hit) continue;
-    if (!e_.WordWrap() && hit->pos > kMaxHitStart) continue;
+  for (int line = firstLine; line < count; ++line) {
+    const std::optional<TextHit> hit = FirstHitFrom(LineMatches(line), line == firstLine ? from : 0);
+    if (!hit || !Reachable(line, *hit)) continue;
     ShowHit(line, *hit, false);
     return true;
   }
   return false;
 }
 
+bool TEditorSearch::FindNext() {
+  if (s_.FindString.empty()) return false;
+  const int caretLine = e_.RowToLines(e_.Row());
+  const int firstRow = e_.LinesToRow(caretLine);
+  std::size_t from = static_cast<std::size_t>(e_.OffsetOf(e_.Row(), e_.CaretByte(), firstRow));
+  if (e_.HitStyle() == hsCaret) from += static_cast<std::size_t>(e_.HitSelLength());
+  return FindFrom(caretLine, from);
+}
+
 bool TEditorSearch::FindPrev() {
   if (s_.FindString.empty()) return false;
   const int caretLine = e_.RowToLines(e_.Row());
   const int firstRow = e_.LinesToRow(caretLine);
-  std::size_t before = static_cast<std::size_t>(e_.OffsetOf(e_.Row(), e_.CaretByte(), firstRow));
-  if (!e_.WordWrap()) before = std::min(before, kMaxHitStart);
+  const std::size_t before = static_cast<std::size_t>(e_.OffsetOf(e_.Row(), e_.CaretByte(), firstRow));
   for (int line = caretLine; line >= 0; --line) {
-    const std::vector<TextHit> hits = LineMatches(line);
+    std::vector<TextHit> hits = LineMatches(line);
+    while (!hits.empty() && !Reachable(line, hits.back())) hits.pop_back();
     const std::optional<TextHit> hit =
         line == caretLine ? LastHitBefore(hits, before)
                           : (hits.empty() ? std::nullopt : std::optional<TextHit>(hits.back()));
@@ -189,6 +197,8 @@ int TEditorSearch::ReplaceInPlace(TLinePlace from, TLinePlace to, bool breakAfte
     }
     if (lastLine) break;
     first = last + 1 + added;
+    // The rows a change added or removed move the last line's first row.
+    if (to.Row >= 0) to.Row += added;
   }
   return count;
 }
@@ -238,7 +248,7 @@ int TEditorSearch::ReplaceAll() {
   return ReplaceAllFromCaret();
 }
 
-int TEditorSearch::ReplaceCurrentHit() {
+std::size_t TEditorSearch::ReplaceCurrentHit() {
   const int firstRow = e_.LinesToRow(currentLine_);
   const int start = e_.OffsetOf(firstRow, 0, 0) + static_cast<int>(current_.pos);
   const std::string line = e_.Lines().Get(currentLine_) + "\r\n";
@@ -248,16 +258,34 @@ int TEditorSearch::ReplaceCurrentHit() {
   e_.SetSelStart(start);
   e_.SetSelLength(static_cast<int>(current_.len));
   e_.SetSelText(replacement);
-  return 1;
+  return replacement.size();
 }
 
+// Each search starts where the last hit or its replacement ended, counted in
+// bytes, not from the caret: after a replacement past the column limit the
+// caret stands short of it, inside the new text.
 int TEditorSearch::ReplaceOneByOne(const std::function<TReplaceAnswer()>& ask) {
-  if (e_.ReadOnly()) return 0;
+  if (e_.ReadOnly() || s_.FindString.empty()) return 0;
   int count = 0;
-  while (FindNext()) {
+  int line = e_.RowToLines(e_.Row());
+  std::size_t from = static_cast<std::size_t>(e_.OffsetOf(e_.Row(), e_.CaretByte(), e_.LinesToRow(line)));
+  while (FindFrom(line, from)) {
+    const TextHit hit = current_;
+    line = currentLine_;
+    // An empty hit is stepped over, so that the search goes on.
+    const std::size_t step = hit.len == 0 ? 1 : 0;
     switch (ask()) {
-      case TReplaceAnswer::Yes: count += ReplaceCurrentHit(); break;
-      case TReplaceAnswer::No: break;  // the next search starts after this hit
+      case TReplaceAnswer::Yes: {
+        const long long end = e_.OffsetOf(e_.LinesToRow(line), 0, 0) + static_cast<long long>(hit.pos) +
+                              static_cast<long long>(ReplaceCurrentHit());
+        ++count;
+        // The replacement may hold line breaks: find its end's line again.
+        const TLinePlace place = PlaceOfOffset(end);
+        line = e_.RowToLines(place.Row);
+        from = static_cast<std::size_t>(place.Byte) + step;
+        break;
+      }
+      case TReplaceAnswer::No: from = hit.pos + hit.len + step; break;
       case TReplaceAnswer::All:
         e_.CleanSelection();
         return count + ReplaceAllFromCaret();

@@ -59,7 +59,11 @@ class TEditorSearch {
   bool MatchCase() const { return (s_.FindOptions & qvfoMatchCase) != 0; }
   bool IsRegexp() const { return (s_.FindOptions & qvfoRegexp) != 0; }
   void ShowHit(int line, const TextHit& hit, bool caretToStart);
-  int ReplaceCurrentHit();
+  // Replaces the hit shown last; returns the length of its replacement.
+  std::size_t ReplaceCurrentHit();
+  bool Reachable(int line, const TextHit& hit) const;
+  // The first reachable hit from byte `from` of line firstLine on, shown.
+  bool FindFrom(int firstLine, std::size_t from);
   int ReplaceLines(std::vector<std::string>& lines);
   // A place in the text: the first row of a logical line and a byte in it.
   struct TLinePlace {

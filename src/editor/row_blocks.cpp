@@ -822,7 +822,11 @@ void TRowBlocks::ShiftStarts(std::size_t fromBlock, int delta) {
   for (std::size_t b = fromBlock; b < starts_.size(); ++b) starts_[b] += delta;
 }
 
+// Blocks from fromBlock on were added, removed, merged or split: their start
+// rows are counted again, and the line and offset sums from that block on
+// are stale (a merge moves rows into a block whose sums were right before).
 void TRowBlocks::RebuildStarts(std::size_t fromBlock) {
+  LinesChanged(fromBlock);
   starts_.resize(blocks_.size());
   int row = fromBlock == 0 ? 0 : starts_[fromBlock - 1] + blocks_[fromBlock - 1]->Rows();
   for (std::size_t b = fromBlock; b < blocks_.size(); ++b) {

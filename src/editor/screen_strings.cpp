@@ -279,7 +279,8 @@ void TEditorScreenStrings::ReplaceRows(int firstRow, int rowCount, std::string_v
     return;
   }
   const int oldCount = plan.OldCount();
-  if (textObserver_) textObserver_->LinesReplacing(plan.l0, oldCount);
+  const int lead = RowsBeforeInLine(plan.l0);
+  if (textObserver_) textObserver_->LinesReplacing(plan.l0 - lead, oldCount + lead);
   TUndoData& record = NewUndoRecord();
   record.StartRow = plan.l0;
   TExtractedRows taken = ExtractRows(plan.l0, oldCount);
@@ -301,9 +302,17 @@ void TEditorScreenStrings::ReplaceRows(int firstRow, int rowCount, std::string_v
   const bool textBefore = rowCount == 0 && plan.l0 == firstRow;
   PutRowsCarrying(plan.l0, oldCount, std::move(rows), textBefore);
   if (record.OldText.size() >= kTrimRecordsFrom) TrimRecord(record, ExtractRows(plan.l0, newCount).Text);
-  if (textObserver_) textObserver_->LinesReplaced(plan.l0, newCount);
+  if (textObserver_) textObserver_->LinesReplaced(plan.l0 - lead, newCount + lead);
   const int repaint = UpdateBrackets(plan.l0, true);
   NoteChange({plan.l0, oldCount, newCount, repaint, true});
+}
+
+// The rows of row's line before it. A change planned from a wrapped line's
+// later row (whose cut may move) leaves them as they are; the text observer
+// still hears of the whole line, from its first row.
+int TEditorScreenStrings::RowsBeforeInLine(int row) const {
+  if (row <= 0 || row >= Count()) return 0;
+  return row - LineFirstRow(row);
 }
 
 void TEditorScreenStrings::DeleteWholeLines(int firstRow, int rowCount) {

@@ -264,6 +264,7 @@ class TEditorScreenStrings : public TEditorStringList {
   std::vector<TRowMarks> CarriedMarks(int row, int oldCount, int newCount, bool textBefore) const;
   void PutRowsCarrying(int row, int count, std::vector<TheStringItem> rows, bool textBefore);
   void DeleteWholeLines(int firstRow, int rowCount);
+  int RowsBeforeInLine(int row) const;
   TUndoData& NewUndoRecord();
   // Records of smaller changes keep their old rows whole.
   static constexpr std::size_t kTrimRecordsFrom = 64;
@@ -317,8 +318,14 @@ class TEditorScreenStrings : public TEditorStringList {
   struct TLongRowLex;
   std::unique_ptr<TLongRowLex> longRowLex_;
   bool keepLongRowLex_ = false;
-  // Lexes rows [row, ...) as UpdateBrackets does, `state` being row's start state.
-  int LexRowsFrom(TFountainParser& parser, int row, TRowAttributeData state, int window, bool repaint);
+  // Lexes rows [row, ...) as UpdateBrackets does, `state` being row's start
+  // state; rows through storeThrough are stored even where they agree.
+  int LexRowsFrom(TFountainParser& parser, int row, TRowAttributeData state, int window, bool repaint,
+                  int storeThrough = -1);
+  // The row continues a wrapped line and starts inside a token the wrap cut.
+  bool StartsInCutToken(int row) const;
+  // How far UpdateBrackets looks up a line for the row where a cut token began.
+  static constexpr int kMostTokenRows = 64;
   bool wordWrap_ = false;
   bool changeDisconnected_ = false;
   TEditorWrapOption wrapOption_;

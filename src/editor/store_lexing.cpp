@@ -53,8 +53,15 @@ int TEditorScreenStrings::UpdateBrackets(int row, bool repaint) {
   }
   const std::unique_ptr<TFountainParser> parser = MakeParser();
   const StoreRowList rows(*this);
+  // A row's start state measures a token that the wrap cut to its end, so it
+  // depends on the rows after it: the rows of the line above `row` that
+  // start inside a cut token are lexed again too, and every row through
+  // `row` is stored whatever its old state (the first of them may agree
+  // while those after it do not).
+  int from = row;
+  for (int k = 0; k < kMostTokenRows && from > 0 && StartsInCutToken(from); ++k) --from;
   // Nearest earlier row with a known state (none at or beyond the limit).
-  int p = std::min(row, Rows().LexerLimit()) - 1;
+  int p = std::min(from, Rows().LexerLimit()) - 1;
   while (p >= 0 && BracketIndex(p) == kBracketNotComputed) --p;
   TRowAttributeData state = InitialRowAttributeData();
   if (p >= 0) {
@@ -63,15 +70,21 @@ int TEditorScreenStrings::UpdateBrackets(int row, bool repaint) {
     state.PrevRowAttribute = RowAttribute(p);
   }
   const int window = std::min(row + 2 * ScreenRows(), count - 1);
-  return LexRowsFrom(*parser, p + 1, state, window, repaint);
+  return LexRowsFrom(*parser, p + 1, state, window, repaint, row);
+}
+
+bool TEditorScreenStrings::StartsInCutToken(int row) const {
+  if (RowAttribute(row - 1) != raWrapped || BracketIndex(row) == kBracketNotComputed) return false;
+  const TRowAttributeData d = RowData(row);
+  return d.WrappedByte != 0 || d.WrappedToken != 0;
 }
 
 int TEditorScreenStrings::LexRowsFrom(TFountainParser& parser, int row, TRowAttributeData state, int window,
-                                      bool repaint) {
+                                      bool repaint, int storeThrough) {
   const StoreRowList rows(*this);
   int repainted = 0;
   for (int r = row; r <= window; ++r) {
-    if (BracketIndex(r) != kBracketNotComputed && SameLexerState(RowData(r), state))
+    if (r > storeThrough && BracketIndex(r) != kBracketNotComputed && SameLexerState(RowData(r), state))
       return repainted;
     SetRowData(r, state);
     if (repaint) {

@@ -7,6 +7,10 @@
 
 namespace qv {
 
+// Replacing the whole text keeps the modified state as it was: the undo
+// lists are emptied, so a save point elsewhere in them can no longer be
+// reached, and one at the present place stays (a load from a file marks its
+// own save point when it is done).
 void TEditorScreenStrings::BeginLoad() {
   BeginUpdate();
   Clear();

@@ -156,9 +156,11 @@ void TEditorScreenStrings::SpliceLine(int row, int byte, int length, std::string
   const int oldCount = newCount - cut.Inserted + cut.Removed;
   if (lines) lines->LinesReplaced(first, lineRows - oldCount + newCount);
   if (splices) splices->LineSpliced(lineOffset, length, text);
-  // Row l0 starts where it started and keeps its state: lexing goes on
-  // from the row after it.
-  const int repaint = UpdateBrackets(l0 + 1, true);
+  // Row l0 starts where it started, but a row's state depends on its own
+  // bytes and end (a token cut at its start is measured to where it ends):
+  // the rows are lexed again through the changed row, or through the line's
+  // new last row when the change took that row out.
+  const int repaint = UpdateBrackets(std::min(row, cut.LastRow), true);
   NoteChange({l0, oldCount, newCount, repaint, true});
 }
 

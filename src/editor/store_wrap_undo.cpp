@@ -243,7 +243,10 @@ void TEditorScreenStrings::ApplyUndo(const TUndoData& record, TUndoData& inverse
     ApplyInLine(record, inverse);
     return;
   }
-  if (textObserver_) textObserver_->LinesReplacing(record.StartRow, std::min(record.NewRowCount, Count() - record.StartRow));
+  const int lead = RowsBeforeInLine(record.StartRow);
+  if (textObserver_)
+    textObserver_->LinesReplacing(record.StartRow - lead,
+                                  std::min(record.NewRowCount, Count() - record.StartRow) + lead);
   TExtractedRows taken;
   if (record.NewRowCount > 0) taken = ExtractRows(record.StartRow, record.NewRowCount);
   const int n = taken.RowCount;
@@ -266,7 +269,7 @@ void TEditorScreenStrings::ApplyUndo(const TUndoData& record, TUndoData& inverse
     RestoreMarks(at, record.OldMarks, m, present);
   }
   inverse.NewRowCount = m;
-  if (textObserver_) textObserver_->LinesReplaced(std::min(record.StartRow, Count()), m);
+  if (textObserver_) textObserver_->LinesReplaced(std::min(record.StartRow, Count()) - lead, m + lead);
   inverse.LastAttribute = n > 0 ? taken.LastAttribute : raInvalid;
   inverse.OldText = std::move(taken.Text);
   if (m > 0 && inverse.OldText.size() >= kTrimRecordsFrom)
@@ -290,6 +293,7 @@ std::optional<TCaretPos> TEditorScreenStrings::Undo() {
     undo_.UndoList().push_back(std::move(record));
     throw;
   }
+  undo_.SteppedBack();
   const TCaretPos now = FocusedCaret();
   inverse.Row = now.Row;
   inverse.Col = now.Col;

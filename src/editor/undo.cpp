@@ -49,7 +49,11 @@ TUndoData& TEditorUndoObj::AppendRecord(int caretRow, int caretCol) {
   record.Col = caretCol;
   undoList_.push_back(std::move(record));
   if (static_cast<int>(undoList_.size()) > max_) undoList_.pop_front();
-  if (!Redoing) redoList_.clear();
+  if (!Redoing) {
+    if (savePoint_ > depth_) savePoint_ = kNoSavePoint;
+    redoList_.clear();
+  }
+  ++depth_;
   return undoList_.back();
 }
 
@@ -79,6 +83,7 @@ void TEditorUndoObj::EndGroup() {
 }
 
 void TEditorUndoObj::Clear() {
+  if (savePoint_ > depth_) savePoint_ = kNoSavePoint;
   undoList_.clear();
   redoList_.clear();
   groupOpen_ = false;

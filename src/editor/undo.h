@@ -97,7 +97,21 @@ class TEditorUndoObj {
 
   bool CanUndo() const { return !undoList_.empty(); }
   bool CanRedo() const { return !redoList_.empty(); }
+  // Empties both lists. A save point among the redo steps can no longer be
+  // reached; one at the present place stays.
   void Clear();
+
+  // The save point: the text is as last read or saved exactly while the
+  // history stands where it stood then. Steps are counted, not kept: each
+  // new step and each redo counts one forward, each undo one back. A save
+  // point among redo steps that a new change dropped can never be reached
+  // again, nor one among undo steps dropped beyond Max or cleared, since
+  // the count never goes back past the oldest step kept.
+  void MarkSavePoint() { savePoint_ = depth_; }
+  void ForgetSavePoint() { savePoint_ = kNoSavePoint; }
+  bool AtSavePoint() const { return depth_ == savePoint_; }
+  // The row store took the last record off UndoList and applied it.
+  void SteppedBack() { --depth_; }
 
   TUndoDataList& UndoList() { return undoList_; }
   TUndoDataList& RedoList() { return redoList_; }
@@ -109,6 +123,9 @@ class TEditorUndoObj {
  private:
   TUndoData& AppendRecord(int caretRow, int caretCol);
 
+  static constexpr long long kNoSavePoint = -(1LL << 62);
+  long long depth_ = 0;
+  long long savePoint_ = 0;
   int max_ = kMinMax;
   int groupDepth_ = 0;
   bool groupOpen_ = false;  // the group record is the last of UndoList

@@ -69,6 +69,8 @@ class TJArrayObject : public TJObject {
   TJValue ValueOf() override { return TJValue::String(Join(",")); }
 
   std::string Join(std::string_view separator) const;
+  // Stable merge sort, by the elements' integer values or by a script
+  // comparator (which may change the array meanwhile; see the .cpp).
   void Sort(const TJValue& comparator);
   // Makes room for n elements, charging the memory budget before the
   // element storage grows ("out of memory" when it would pass the budget).

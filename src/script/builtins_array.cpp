@@ -181,6 +181,107 @@ void SetLengthProp(TJObject& self, const TJValue& v) {
   Self(self).Resize(static_cast<size_t>(n));
 }
 
+// Top-down merge sort of a list of values: a range lo … hi is split at
+// (hi div 2) + (lo div 2), both halves are sorted, and they are merged
+// taking from the right half only when greater(left, right) holds, so the
+// sort is stable. Each merge parks the left half in a work array (half the
+// list at most) and fills the range from its start. When greater throws,
+// the parked rest fills the gap before the right half's rest, so the list
+// stays a permutation of its elements, partly sorted.
+template <class Greater>
+class MergeSorter {
+ public:
+  MergeSorter(std::vector<TJValue>& list, Greater& greater)
+      : data_(list.data()), size_(list.size()), greater_(greater), work_((list.size() + 1) / 2) {}
+  void Sort() {
+    if (size_ > 1) SortRange(0, size_ - 1);
+  }
+
+ private:
+  void SortRange(size_t lo, size_t hi) {
+    if (hi <= lo) return;
+    const size_t mid = hi / 2 + lo / 2;
+    SortRange(lo, mid);
+    SortRange(mid + 1, hi);
+    Merge(lo, mid, hi);
+  }
+  void Merge(size_t lo, size_t mid, size_t hi) {
+    const size_t len = mid - lo + 1;
+    std::move(data_ + lo, data_ + mid + 1, work_.begin());
+    size_t i = 0, j = mid + 1, k = lo;
+    // The gap data_[k, j) is exactly as long as the parked rest work_[i, len).
+    ScopeExit refill([&] { std::move(work_.data() + i, work_.data() + len, data_ + k); });
+    while (i < len && j <= hi)
+      data_[k++] = greater_(work_[i], data_[j]) ? std::move(data_[j++]) : std::move(work_[i++]);
+  }
+
+  TJValue* data_;
+  size_t size_;
+  Greater& greater_;
+  std::vector<TJValue> work_;
+};
+
+// Charges the memory budget for a sort's own storage of a number of values
+// for as long as the sort runs.
+class SortCharge {
+ public:
+  explicit SortCharge(size_t values) : bytes_(values * sizeof(TJValue)) { TJChargeMemory(bytes_); }
+  ~SortCharge() { TJCreditMemory(bytes_); }
+  SortCharge(const SortCharge&) = delete;
+  SortCharge& operator=(const SortCharge&) = delete;
+
+ private:
+  size_t bytes_;
+};
+
+// Without a comparator elements are ordered by their integer values. No
+// script runs meanwhile, so the list is sorted where it is.
+void SortByIntegers(std::vector<TJValue>& items) {
+  SortCharge charge((items.size() + 1) / 2);
+  auto greater = [](const TJValue& a, const TJValue& b) {
+    return static_cast<long long>(ToInteger(a)) - ToInteger(b) > 0;
+  };
+  MergeSorter(items, greater).Sort();
+}
+
+// Ends a sort whose comparator changed the array's length.
+struct SortAbandoned {};
+
+// A comparator is script code that may read, write, resize or sort the
+// array while the sort runs. So the sort orders a private copy of the
+// elements and the comparator sees the array as it stood (or as it made
+// it). When the sort ends, normally or by a throw, the array takes the
+// sorted (or partly sorted) copy, a permutation of its elements as they
+// stood at the start. A comparator that changes the array's length ends
+// the sort at once and the array stays as the comparator left it; the sort
+// itself never writes into it then.
+void SortWithComparator(TJArrayObject& array, const TJValue& comparator) {
+  const size_t n = array.Size();
+  SortCharge charge(n + (n + 1) / 2);
+  std::vector<TJValue> list;
+  list.reserve(n);
+  for (size_t i = 0; i < n; ++i) list.push_back(array.At(i));
+  TJEngine* engine = array.engine();
+  TJValueList pair;
+  pair.items().resize(2);
+  auto greater = [&](const TJValue& a, const TJValue& b) {
+    pair[0] = a;
+    pair[1] = b;
+    TJValue r;
+    engine->CallFunction(comparator, pair, r, &array);
+    if (array.Size() != n) throw SortAbandoned{};
+    return ToInteger(r) > 0;
+  };
+  ScopeExit writeBack([&] {
+    if (array.Size() != n) return;
+    for (size_t i = 0; i < n; ++i) array.At(i) = std::move(list[i]);
+  });
+  try {
+    MergeSorter(list, greater).Sort();
+  } catch (const SortAbandoned&) {
+  }
+}
+
 }  // namespace
 
 TJArrayObject::TJArrayObject(TJObjectFactory* factory) : TJObject(factory) { setClassName("Array"); }
@@ -362,64 +463,12 @@ void TJArrayObject::PutMember(std::string_view name, const TJValue& value, const
 
 void TJArrayObject::Sort(const TJValue& comparator) {
   IJFunction* f = comparator.function();
-  if (!comparator.isUndefined() && (!f || f->kind() != fkScript))
+  // A script comparator needs an engine to run in.
+  if (!comparator.isUndefined() && (!f || f->kind() != fkScript || !engine()))
     throw EJThrow("ETypeError", "sort compare function error");
-  TJEngine* engine = this->engine();
-  TJValueList pair;
-  pair.items().resize(2);
-  auto greater = [&](const TJValue& a, const TJValue& b) {
-    if (!f) return static_cast<long long>(ToInteger(a)) - ToInteger(b) > 0;
-    pair[0] = a;
-    pair[1] = b;
-    TJValue r;
-    engine->CallFunction(comparator, pair, r, this);
-    return ToInteger(r) > 0;
-  };
-  // Top-down merge sort over the element list itself: stable; takes from
-  // the right half only when the comparison says greater. Each merge parks
-  // the left half in a work array (half the list at most) and fills the
-  // range from its start, so the sort needs no copy of the whole list. A
-  // comparator may change the array while it runs: once the list is no
-  // longer the one being sorted (other storage, length or start), the sort
-  // stops and leaves the array as the comparator made it.
-  Compact();
-  std::vector<TJValue>& items = items_.items();
-  const size_t n = items.size();
-  if (n < 2) return;
-  TJValue* const data = items.data();
-  auto intact = [&] { return items.data() == data && items.size() == n && head_ == 0; };
-  std::vector<TJValue> work((n + 1) / 2);
-  bool stopped = false;
-  auto sortRange = [&](auto&& self, size_t lo, size_t hi) -> void {
-    if (hi <= lo) return;
-    const size_t mid = hi / 2 + lo / 2;
-    self(self, lo, mid);
-    if (stopped) return;
-    self(self, mid + 1, hi);
-    if (stopped) return;
-    const size_t len = mid - lo + 1;
-    for (size_t t = 0; t < len; ++t) work[t] = data[lo + t];
-    size_t i = 0, j = mid + 1, k = lo;
-    try {
-      while (i < len && j <= hi) {
-        const bool takeRight = greater(work[i], data[j]);
-        if (f && !intact()) {
-          stopped = true;
-          return;
-        }
-        data[k++] = takeRight ? data[j++] : work[i++];
-      }
-    } catch (...) {
-      // The list stays a permutation of its elements, partly sorted: the
-      // parked rest of the left half fills the slots before the right
-      // half's rest.
-      if (intact())
-        while (i < len) data[k++] = std::move(work[i++]);
-      throw;
-    }
-    while (i < len) data[k++] = std::move(work[i++]);
-  };
-  sortRange(sortRange, 0, n - 1);
+  if (Size() < 2) return;
+  if (f) SortWithComparator(*this, comparator);
+  else SortByIntegers(Items()->items());
 }
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -91,6 +92,12 @@ int ReadingCode(std::string_view bytes) {
     case ccJis: case ccEuc: case ccUtf16Le: case ccUtf16Be: case ccUtf8: case ccUtf8N: return code;
     default: return ccSjis;  // plain, binary and undecided texts are read as Shift_JIS
   }
+}
+
+// Line numbers are reported as int; a file of more lines than that (only a
+// streamed one can have them) reports its later lines as the largest.
+int ReportedLine(std::uint64_t lineNum) {
+  return static_cast<int>(std::min<std::uint64_t>(lineNum, INT_MAX));
 }
 
 std::string_view UpTo(std::string_view s, char c) {
@@ -371,7 +378,7 @@ class TQvGrep::DetectedLines : public RowSink {
 
  private:
   TQvGrep& grep_;
-  int lineNum_ = 0;
+  std::uint64_t lineNum_ = 0;
 };
 
 // Cuts unconverted bytes into lines block by block. A CR LF split between
@@ -421,7 +428,7 @@ class TQvGrep::PlainLines {
 
   TQvGrep& grep_;
   std::string line_;
-  int lineNum_ = 0;
+  std::uint64_t lineNum_ = 0;
   bool afterCr_ = false;
 };
 
@@ -440,11 +447,11 @@ int TQvGrep::ExecuteAt(int folderFd, const std::string& name, const std::string&
   return hits;
 }
 
-bool TQvGrep::MatchLine(std::string_view line, int lineNum) {
-  if (OnIdle && IdleRows > 0 && static_cast<std::size_t>(lineNum) % IdleRows == 0) OnIdle();
+bool TQvGrep::MatchLine(std::string_view line, std::uint64_t lineNum) {
+  if (OnIdle && IdleRows > 0 && lineNum % IdleRows == 0) OnIdle();
   if (regexp_.Match(RegExp, line) <= 0) return false;
   ++hits_;
-  OnMatch(*this, line, lineNum, regexp_.MatchPos(), regexp_.MatchLen());
+  OnMatch(*this, line, ReportedLine(lineNum), regexp_.MatchPos(), regexp_.MatchLen());
   if (OnIdle) OnIdle();
   return true;
 }
@@ -503,11 +510,14 @@ int TQvGrep::ExecuteDetected(int folderFd, const std::string& name, const std::s
   return hits_;
 }
 
+// Each row is matched as it is read and none is kept, so the editor's size
+// and memory bounds do not apply: a file of any size is searched.
 int TQvGrep::StreamDetected(const std::string& fileName) {
   DetectedLines lines(*this);
   ReadOptions options;
   options.code = ccDetect;
   options.defaultCode = ccSjis;
+  options.keepsRows = false;
   ReadTextFile(lines, fileName, options);
   return hits_;
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,8 +31,9 @@ class TQvGrep {
   // Returns the number of matching lines. Files up to kWholeFileBytes are
   // read at once and the pattern's required literal is looked for in the
   // whole text; only the lines holding it go to the regular expression.
-  // Larger files are read in blocks and matched line by line. Both give the
-  // same lines.
+  // Larger files, of any size, are read in blocks and matched line by line
+  // (nothing is kept, so the editor's bounds on a file do not apply). Both
+  // give the same lines.
   // With AutoCode the file is read through the text reader (code detected,
   // Shift_JIS when undecided, nobody asked; CR LF, CR and LF end a line, the
   // first NUL ends the text); a file that cannot be opened throws
@@ -52,7 +54,7 @@ class TQvGrep {
  private:
   class DetectedLines;
   class PlainLines;
-  bool MatchLine(std::string_view line, int lineNum);
+  bool MatchLine(std::string_view line, std::uint64_t lineNum);
   int ExecuteDetected(int folderFd, const std::string& name, const std::string& fileName);
   int ExecutePlain(int folderFd, const std::string& name);
   int StreamDetected(const std::string& fileName);

@@ -26,8 +26,9 @@ class TextFileError : public std::runtime_error {
 std::string CannotOpenMessage(std::string_view name);
 std::string CannotCreateMessage(std::string_view name);
 
-// The largest file any reader takes (the detecting reader, the plain reader
-// and the editor's plain load alike): the editor counts bytes in 32 bits.
+// The largest file a reader whose rows are kept takes (the detecting reader,
+// the plain reader and the editor's plain load alike): the editor counts
+// bytes in 32 bits. Grep keeps no rows and reads files of any size.
 // Its text, counted as the editor counts it (CR LF for every line break),
 // must also fit those offsets, and the memory at hand must hold it
 // (FitsEditor); a file that fails either is refused before anything is read,
@@ -53,6 +54,10 @@ struct ReadOptions {
   // Asked when detection is undecided and there is no default: true (Yes)
   // reads Shift_JIS, false (No) EUC-JP. Without it, Shift_JIS is read.
   std::function<bool()> askSjis = {};
+  // The sink keeps the rows (a document, a list), so a file must fit the
+  // editor (FitsEditor). A sink that looks at each row and keeps none (grep)
+  // clears this: a regular file of any size is then read, a block at a time.
+  bool keepsRows = true;
 };
 
 struct ReadResult {
@@ -77,16 +82,17 @@ struct ReadResult {
 };
 
 // Reads from `fd`'s position to its end; replaces the sink's rows. Detection
-// and the question happen before the sink is cleared. More than
-// kMaxTextFileBytes is refused with TextFileError (TooLargeMessage of
-// "input").
+// and the question happen before the sink is cleared. A file that does not
+// fit the editor (with keepsRows), or input other than a regular file of
+// more than kMaxTextFileBytes (it is held whole), is refused with
+// TextFileError (TooLargeMessage of "input").
 ReadResult ReadText(RowSink& sink, int fd, const ReadOptions& options = {});
 // The same over bytes in memory.
 ReadResult ReadTextBytes(RowSink& sink, std::string_view bytes, const ReadOptions& options = {});
 // Opens `name` (others keep full access to it) and reads it. Throws
 // TextFileError with CannotOpenMessage when it cannot be opened or read, and
-// with TooLargeMessage when it is larger than kMaxTextFileBytes (the sink is
-// then untouched).
+// with TooLargeMessage when it does not fit the editor and options.keepsRows
+// is set (the sink is then untouched).
 ReadResult ReadTextFile(RowSink& sink, const std::string& name, const ReadOptions& options = {});
 
 struct WriteOptions {

@@ -220,7 +220,7 @@ ReadResult ReadFd(RowSink& sink, int fd, const ReadOptions& options, std::string
   const off_t pos = ::lseek(fd, 0, SEEK_CUR);
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && pos >= 0) {
     const std::size_t size = st.st_size > pos ? static_cast<std::size_t>(st.st_size - pos) : 0;
-    detail::CheckFitsEditor(fd, pos, size, name);
+    if (options.keepsRows) detail::CheckFitsEditor(fd, pos, size, name);
     ReadResult r = ReadFrom(sink, FileInput(fd, pos, size), options);
     ::lseek(fd, 0, SEEK_END);
     return r;

@@ -86,8 +86,9 @@ std::size_t Produce(const RowSource& rows, const WriteOptions& o, const Flush& f
   flush(MarkFor(o.code));
   Encoder enc(o.code, o.unicodeChoices, flush);
   const std::string_view lineEnd = LineEndBytes(o.lineEnd);
+  // Grows to a block once and is reused; not reserved up front, so that
+  // saving a small text does not map a whole block.
   std::string buf;
-  buf.reserve(kBlock + 4096);
   const std::size_t n = rows.RowCount();
   for (std::size_t r = 0; r < n; ++r) {
     buf.append(rows.RowText(r));

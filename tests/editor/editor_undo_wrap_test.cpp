@@ -146,7 +146,7 @@ TEST_F(UndoTest, UndoAllIsOneChangeAndLeavesNothingToUndo) {
   EXPECT_FALSE(ed.CanUndo());
   EXPECT_TRUE(ed.CanRedo());
   EXPECT_EQ(changes, 1);
-  EXPECT_TRUE(ed.Modified());  // a change like any other; the host resets it
+  EXPECT_FALSE(ed.Modified());  // back at the text last marked unmodified
   EXPECT_EQ(window.Cursor, TCursorRole::Default);
   ed.UndoAll();  // nothing left: no change
   EXPECT_EQ(changes, 1);

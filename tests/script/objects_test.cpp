@@ -67,8 +67,8 @@ TEST(ScriptObjectErrors, FailedCallsChangeNothing) {
   EXPECT_EQ(h.out, "1,2,3/abc");
 }
 
-// The sort works on the element list itself: whatever a comparator does
-// to the array, the elements stay whole and nothing crashes.
+// Whatever a comparator does to the array, the elements stay whole and
+// nothing crashes.
 TEST(ScriptObjectSort, HostileComparatorsLeaveTheArrayWhole) {
   const std::pair<const char*, const char*> cases[] = {
       // a throw mid-merge leaves a partly sorted permutation
@@ -84,6 +84,46 @@ TEST(ScriptObjectSort, HostileComparatorsLeaveTheArrayWhole) {
        "a.sort(function (x, y) { return x[0] - y[0]; }); s = \"\";"
        "for (i = 0; i < a.length; i++) s += a[i][1]; print(s);",
        "bdace"},
+  };
+  for (const auto& [code, out] : cases) {
+    Harness h;
+    h.Run(code);
+    EXPECT_EQ(h.err, "") << code;
+    EXPECT_EQ(h.out, out) << code;
+  }
+}
+
+// A comparator that writes to the array, or sorts it, used to lose one
+// element and double another: the merge filled the range from its parked
+// copy of the left half over what the comparator had written. The sort's
+// result now always holds the elements as they stood when it began.
+TEST(ScriptObjectSort, ComparatorWritesLostAndDoubledElements) {
+  const std::pair<const char*, const char*> cases[] = {
+      // a swap of the ends on the first call
+      {"var a = [5, 4, 3, 2, 1, 0], o = 1;"
+       "a.sort(function (x, y) { if (o) { o = 0; var t = a[0]; a[0] = a[5]; a[5] = t; } return x - y; });"
+       "print(a.join());",
+       "0,1,2,3,4,5"},
+      // a nested sort of the same array
+      {"var a = [5, 4, 3, 2, 1, 0], o = 1;"
+       "a.sort(function (x, y) { if (o) { o = 0; a.sort(); } return x - y; });"
+       "print(a.join());",
+       "0,1,2,3,4,5"},
+      // a nested plain sort on every call
+      {"var a = [3, 1, 2, 0]; a.sort(function (x, y) { a.sort(); return y - x; }); print(a.join());",
+       "3,2,1,0"},
+      // overwriting every element with one value
+      {"var a = [2, 0, 1]; a.sort(function (x, y) { a[0] = a[1] = a[2] = 7; return x - y; }); print(a.join());",
+       "0,1,2"},
+      // a write, then a throw: the partly sorted elements as they stood
+      {"var a = [5, 4, 3, 2, 1], n = 0;"
+       "try { a.sort(function (x, y) { a[0] = 9; if (++n == 4) throw 1; return x - y; }); } catch (e) {}"
+       "b = a.concat([]); b.sort(); print(b.join());",
+       "1,2,3,4,5"},
+      // the comparator sees the array as it stood until the sort ends
+      {"var a = [2, 0, 1], s = \"\"; a.sort(function (x, y) { s += a.join(\"\") + \" \"; return x - y; });"
+       "print(s, a.join(\"\"));",
+       "201 201 201 012"},
   };
   for (const auto& [code, out] : cases) {
     Harness h;

@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <future>
 #include <string>
 #include <vector>
 
 #include "cp932_literal.h"
 #include "grep_fixture.h"
-#include "textio/text_file.h"
 
 namespace qv {
 namespace {
@@ -150,15 +148,20 @@ TEST(GrepCommand, FailuresComeBackWithAMessage) {
 TEST(GrepCommand, AFileThatCannotBeReadIsCountedAndTheGrepGoesOn) {
   TempTree tree;
   TGrepRequest request = TreeRequest(tree, "*.c");
-  // A sparse file larger than any reader takes.
-  tree.Write("huge.c", "");
-  std::filesystem::resize_file(tree.Path("huge.c"), std::uintmax_t{kMaxTextFileBytes} + 1);
-  Collected c = RunGrep(request);
-  EXPECT_EQ(c.outcome.status, TGrepStatus::gsDone);
-  EXPECT_EQ(c.outcome.hits, 2);  // a.c and sub/b.c; the hidden .x.c is left out
-  ASSERT_EQ(c.outcome.unreadable.size(), 1u);
-  EXPECT_NE(c.outcome.unreadable[0].find("huge.c"), std::string::npos);
-  EXPECT_EQ(c.outcome.files, 3);
+  // A file the grep may not open: it holds "foo" but gives no hit.
+  tree.Write("locked.c", "foo\n");
+  ::chmod(tree.Path("locked.c").c_str(), 0);
+  tree.OpenToOthers();
+  EXPECT_TRUE(test::AsUnprivileged([&] {
+    Collected c = RunGrep(request);
+    const bool ok = c.outcome.status == TGrepStatus::gsDone &&
+                    c.outcome.hits == 2 &&  // a.c and sub/b.c; the hidden .x.c is left out
+                    c.outcome.unreadable.size() == 1 &&
+                    c.outcome.unreadable[0].find("locked.c") != std::string::npos &&
+                    c.outcome.files == 3;
+    if (!ok) ADD_FAILURE() << c.outcome.hits << " hits, " << c.outcome.unreadable.size() << " unreadable";
+    return ok;
+  }));
 }
 
 TEST(GrepCommand, MaskTextSplitsLikeCommaText) {

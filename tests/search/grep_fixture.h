@@ -3,6 +3,8 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -38,9 +40,29 @@ class TempTree {
     std::filesystem::create_directory_symlink(target, root_ / relative);
   }
   void Fifo(std::string_view relative) const { ::mkfifo((root_ / relative).c_str(), 0600); }
+  // Lets other users walk the tree (its root is made for its owner only).
+  void OpenToOthers() const { ::chmod(root_.c_str(), 0755); }
 
  private:
   std::filesystem::path root_;
 };
+
+// Runs `body` without the power to override file permissions, so that a
+// file without read permission really cannot be opened: as the test's own
+// user, or, when the tests run as root, in a child process that drops to the
+// user "nobody" (the files it must reach need permissions for others then).
+// Returns what `body` returned.
+template <class Body>
+bool AsUnprivileged(Body body) {
+  if (::geteuid() != 0) return body();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 && body();
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
 
 }  // namespace qv::test

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,26 @@ TEST(Grep, LargeFileIsReadInBlocksWithTheSameHits) {
     const std::vector<Hit> hits = GrepFile(tree.Path("big.txt"), J("m/表示/k"), autoCode);
     ASSERT_EQ(hits.size(), 1u) << autoCode;
     EXPECT_EQ(hits[0].line, lines + 1) << autoCode;
+  }
+}
+
+// A file larger than the editor could ever open is searched all the same:
+// grep keeps no rows, so neither the editor's size bound nor the memory at
+// hand refuses it. The file is sparse: its text, then a hole of NUL bytes up
+// to past 2 GiB, which ends the text for either reader without being read.
+TEST(Grep, FileBeyondTheEditorsBoundIsStillSearched) {
+  TempTree tree;
+  std::string text = J("表示の行\r\n");
+  int lines = 1;
+  for (; text.size() < 4096; ++lines) text += J("埋め草の行です abc\r\n");  // passes the text test
+  text += J("最後に表示\r\n");
+  tree.Write("huge.txt", text);
+  std::filesystem::resize_file(tree.Path("huge.txt"), kMaxTextFileBytes + (std::uintmax_t{1} << 20));
+  for (bool autoCode : {true, false}) {
+    const std::vector<Hit> hits = GrepFile(tree.Path("huge.txt"), J("m/表示/k"), autoCode);
+    ASSERT_EQ(hits.size(), 2u) << autoCode;
+    EXPECT_EQ(hits[0].line, 1) << autoCode;
+    EXPECT_EQ(hits[1].line, lines + 1) << autoCode;
   }
 }
 

@@ -68,11 +68,23 @@ TEST(RandomInput, PiecesEqualTheWholeForEveryConverter) {
       return Cp932ToUtf8(in, last, out).consumed;
     });
   }});
-  converters.push_back({"cp932->utf16be", [] {
-    return PieceFn([](std::string_view in, bool last, std::string& out) {
-      return Cp932ToUtf16(in, true, last, out).consumed;
-    });
-  }});
+  for (const bool big : {false, true}) {
+    converters.push_back({big ? "cp932->utf16be" : "cp932->utf16le", [big] {
+      return PieceFn([big](std::string_view in, bool last, std::string& out) {
+        return Cp932ToUtf16(in, big, last, out).consumed;
+      });
+    }});
+    // Decoding stops at a U+0000 unit: what follows it is taken and dropped.
+    converters.push_back({big ? "utf16be" : "utf16le", [big] {
+      auto ended = std::make_shared<bool>(false);
+      return PieceFn([big, ended](std::string_view in, bool last, std::string& out) {
+        if (*ended) return in.size();
+        const PieceResult r = Utf16ToCp932(in, big, last, out);
+        *ended = r.sawNul;
+        return r.sawNul ? in.size() : r.consumed;
+      });
+    }});
+  }
   std::mt19937 rng(7);
   for (int round = 0; round < 300; ++round) {
     const std::string input = RandomBytes(rng, 1 + rng() % 200);

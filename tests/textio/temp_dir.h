@@ -13,10 +13,19 @@
 
 namespace qv::test {
 
+// A folder in memory when the system has one (/dev/shm), else the usual
+// temporary folder: for tests that make and replace thousands of small files,
+// which a disk's journal slows down.
+inline std::filesystem::path MemoryFolder() {
+  std::error_code ec;
+  return std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
+                                                      : std::filesystem::temp_directory_path();
+}
+
 class TempDir {
  public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qv-textio-XXXXXX").string();
+  explicit TempDir(const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+    std::string tmpl = (base / "qv-textio-XXXXXX").string();
     path_ = ::mkdtemp(tmpl.data());
   }
   ~TempDir() {
