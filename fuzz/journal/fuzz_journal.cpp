@@ -1,7 +1,7 @@
 // Recovery journals: the input is an operation list for the model of
-// tests/app/journal_model.h (a document kind, then edits, saves, flushes and
-// crashes). Every crash must replay the journal to the text of the last
-// flush, also when its file is cut inside a record.
+// tests/app/journal_model.h (a document kind, wrapped or not, then edits,
+// saves, flushes and crashes). Every crash must replay the journal to the
+// text of the last flush, also when its file is cut inside a record.
 #include <cstdint>
 #include <cstdio>
 #include <string>

@@ -34,7 +34,9 @@ inline constexpr std::size_t kSetupBytes = 4;
 inline constexpr std::size_t kOpBytes = 5;
 
 struct TOptions {
-  bool Wrap = false;  // column wrap at 20
+  // Column wrap at 20 columns; without it the first byte decides (wrapped
+  // when byte / 9 is odd).
+  bool Wrap = false;
 };
 
 class TModel {
@@ -115,10 +117,13 @@ class TModel {
   }
 
   // The document: untitled, a Shift_JIS file read as is, or a file written
-  // and read back in one of the seven codes and three line ends.
+  // and read back in one of the seven codes and three line ends; wrapped or
+  // not.
   std::string Setup(TEditor& editor, TReader& in) {
     static const int codes[] = {tcSjis, tcEuc, tcJis, tcUnicodeLe, tcUnicodeBe, tcUtf8, tcUtf8N};
-    const unsigned kind = in.Byte() % 9;
+    const unsigned first = in.Byte();
+    const unsigned kind = first % 9;
+    const bool wrap = options_.Wrap || (first / 9) % 2 == 1;
     const int retCode = 1 + static_cast<int>(in.Byte() % 3);
     const unsigned lines = in.Byte() % 40;
     unsigned seed = in.Byte();
@@ -128,7 +133,7 @@ class TModel {
       text += Piece(seed >> 16) + Piece(seed >> 20);
       if (i + 1 < lines || (seed & 1) != 0) text += "\r\n";
     }
-    if (options_.Wrap) {
+    if (wrap) {
       editor.SetWrapByte2(20);
       editor.SetWrapOption2(qvwoColumnWrap);
     }

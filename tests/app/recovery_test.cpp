@@ -78,6 +78,7 @@ TEST(JournalModelRegressionTest, ShrunkFailuresReplayAsTheyShould) {
   const struct {
     const char* fault;
     std::string ops;
+    bool wrap = false;
   } cases[] = {
       {"text set whole by a macro replayed onto the file it replaced",
        std::string("\x01\xeb\x8c\x48\x1e\xee\x44\x52\x36\x0e\x21\xe7\x7e\x63\x15\x07\xfd\x3b\xa9\x19\x2d\x5e\x89\xef", 24)},
@@ -86,11 +87,16 @@ TEST(JournalModelRegressionTest, ShrunkFailuresReplayAsTheyShould) {
       {"a save in ISO-2022-JP (half-width katakana written full-width) taken as the next base",
        std::string("\x04\x00\x00\x00\x00\x00\x00\x06\x00\x1c\x00\x00\x00\x00\x00\x00\x05\x00\x00"
                    "\x15\x00\x00\x00\x00\x19\x00\x00\x00\x00", 29)},
+      {"a change from a wrapped line's third row journalled as only part of the line",
+       std::string("\x01\xeb\x8c\x48\xfe\x05\xfa\xe6\xdb\x21\x1b\xb3\x4d\x1e\xab\xae\x09\x43\x03\xe5\xc1\x5d"
+                   "\x0f\xb3\xe2\x56\x2d\x73\xbf\xa8\xac\x90\x11\x6b\x52\x77\xc7\xf4\x0e\xa4\x1a\xa0\x81\xb0"
+                   "\x15\xc4\xc3\xb0\x76\x59\x28\x07\x07\xf6", 54),
+       true},
   };
-  for (const auto& c : cases) EXPECT_EQ(RunModel(c.ops, TOptions{}), "") << c.fault;
+  for (const auto& c : cases) EXPECT_EQ(RunModel(c.ops, TOptions{c.wrap}), "") << c.fault;
 }
 
-INSTANTIATE_TEST_SUITE_P(Journal, JournalModelTest, ::testing::Values(false),
+INSTANTIATE_TEST_SUITE_P(Journal, JournalModelTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Wrapped" : "Unwrapped"; });
 
 // --- Faults pinned --------------------------------------------------------------
