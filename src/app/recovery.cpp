@@ -209,7 +209,8 @@ TRecoveryFolder PrivateFolder(const std::string& path, bool create) {
   ::close(fd);
   if (!known) return refuse(std::strerror(errno));
   if (st.st_uid != ::getuid()) return refuse("ほかのユーザーのフォルダです");
-  if ((st.st_mode & 07777) != 0700) return refuse("ほかのユーザーにも開かれたフォルダです");
+  if ((st.st_mode & 077) != 0) return refuse("ほかのユーザーにも開かれたフォルダです");
+  if ((st.st_mode & 07777) != 0700) return refuse("アクセス権が 0700 ではありません");
   return {path, {}};
 }
 
