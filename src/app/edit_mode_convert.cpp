@@ -315,8 +315,11 @@ TEditModeProps SetToEditModeProps(const TQvEditorProp& set) {
 
 void LanguageSettingsToFountain(const TLanguageSettings& lang, TFountain& fountain) {
   fountain.BeginUpdate();
-  for (const auto& [name, colors] : lang.Colors) {
-    const std::string_view wanted = FountainColorName(name);
+  // Named references, not a structured binding: a lambda may capture those
+  // only from C++20 compilers on (clang 16), and the fuzz build uses clang 14.
+  for (const auto& entry : lang.Colors) {
+    const auto& colors = entry.second;
+    const std::string_view wanted = FountainColorName(entry.first);
     fountain.ForEachColor([&](std::string_view n, TFountainColor& c) {
       if (n == wanted) PutColors(c, colors);
     });
@@ -335,8 +338,9 @@ void LanguageSettingsToFountain(const TLanguageSettings& lang, TFountain& founta
 void FountainToLanguageSettings(const TFountain& fountain, TLanguageSettings& lang) {
   // ForEachColor visits mutable colours; it is only read here.
   auto& f = const_cast<TFountain&>(fountain);
-  for (auto& [name, colors] : lang.Colors) {
-    const std::string_view wanted = FountainColorName(name);
+  for (auto& entry : lang.Colors) {
+    auto& colors = entry.second;
+    const std::string_view wanted = FountainColorName(entry.first);
     f.ForEachColor([&](std::string_view n, TFountainColor& c) {
       if (n == wanted) colors = GetColors(c);
     });

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -186,18 +187,50 @@ std::string NewJournalName() {
 
 }  // namespace
 
-std::string RecoveryFolder(bool create) {
+// --- Folders ---------------------------------------------------------------------
+
+TRecoveryFolder PrivateFolder(const std::string& path, bool create) {
+  const auto refuse = [&](const std::string& why) {
+    return TRecoveryFolder{{}, "復元用のフォルダ " + path + " は使えません（" + why +
+                                 "）。編集内容は保存されるまで記録されません。"};
+  };
+  // mkdir fails on an existing name, a symbolic link included, so a folder
+  // made here is the one that was asked for; one found is checked below.
+  const bool made = create && ::mkdir(path.c_str(), 0700) == 0;
+  if (!made && create && errno != EEXIST) return refuse(std::strerror(errno));
+  if (made) ::chmod(path.c_str(), 0700);  // whatever the umask took away
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    return refuse(errno == ELOOP || errno == ENOTDIR ? "フォルダではなくシンボリックリンクかファイルです"
+                                                     : std::strerror(errno));
+  }
+  struct stat st {};
+  const bool known = ::fstat(fd, &st) == 0;
+  ::close(fd);
+  if (!known) return refuse(std::strerror(errno));
+  if (st.st_uid != ::getuid()) return refuse("ほかのユーザーのフォルダです");
+  if ((st.st_mode & 077) != 0) return refuse("ほかのユーザーにも開かれたフォルダです");
+  if ((st.st_mode & 07777) != 0700) return refuse("アクセス権が 0700 ではありません");
+  return {path, {}};
+}
+
+TRecoveryFolder RecoveryFolder(bool create) {
   std::string base;
   const char* state = std::getenv("XDG_STATE_HOME");
+  const char* home = std::getenv("HOME");
+  const passwd* pw = nullptr;
   if (state != nullptr && state[0] == '/') {
     base = state;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] != '/') {
-      const passwd* pw = ::getpwuid(::getuid());
-      home = pw != nullptr ? pw->pw_dir : "/tmp";
-    }
+  } else if (home != nullptr && home[0] == '/') {
     base = std::string(home) + "/.local/state";
+  } else if ((pw = ::getpwuid(::getuid())) != nullptr && pw->pw_dir != nullptr && pw->pw_dir[0] == '/') {
+    base = std::string(pw->pw_dir) + "/.local/state";
+  } else {
+    // No folder of this user's own: one in /tmp, where anyone may have put
+    // a link or a folder of that name first.
+    const TRecoveryFolder top = PrivateFolder("/tmp/QvEditor2-" + std::to_string(::getuid()), create);
+    if (top.Path.empty()) return top;
+    return PrivateFolder(top.Path + "/recovery", create);
   }
   const std::string folder = base + "/QvEditor2/recovery";
   if (create) {
@@ -206,8 +239,52 @@ std::string RecoveryFolder(bool create) {
     ::chmod((base + "/QvEditor2").c_str(), 0700);
     ::chmod(folder.c_str(), 0700);
   }
-  return folder;
+  return {folder, {}};
 }
+
+// --- Locks -----------------------------------------------------------------------
+
+class TJournalLock {
+ public:
+  explicit TJournalLock(int fd) : fd_(fd) {}
+  ~TJournalLock() { ::close(fd_); }
+  TJournalLock(const TJournalLock&) = delete;
+  TJournalLock& operator=(const TJournalLock&) = delete;
+  int Fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+namespace {
+
+// Creates the (empty) journal file already locked: it is made and locked
+// under another name first, so that no other process can see it unlocked.
+std::shared_ptr<TJournalLock> CreateLockedJournal(const std::string& path) {
+  const std::string fresh = path + ".new";
+  const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::rename(fresh.c_str(), path.c_str()) != 0) {
+    ::unlink(fresh.c_str());
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_shared<TJournalLock>(fd);
+}
+
+// The lock of a journal left behind; none when a live process holds it (or
+// the file cannot be opened).
+std::shared_ptr<TJournalLock> LockLeftJournal(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_shared<TJournalLock>(fd);
+}
+
+}  // namespace
 
 // --- Writer ----------------------------------------------------------------------
 
@@ -226,25 +303,30 @@ void TJournalWriter::Append(const std::string& path, std::string bytes) {
   if (path.empty() || bytes.empty()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    jobs_.push_back({TJob::Append, path, std::move(bytes)});
+    jobs_.push_back({TJob::Append, path, std::move(bytes), 0, nullptr});
   }
   wake_.notify_one();
 }
 
-void TJournalWriter::Copy(const std::string& from, const std::string& to) {
-  if (to.empty()) return;
+void TJournalWriter::CopyBase(const std::string& from, const std::string& journalPath, std::int64_t size) {
+  if (journalPath.empty()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    jobs_.push_back({TJob::Copy, to, from});
+    jobs_.push_back({TJob::CopyBase, journalPath, from, size, nullptr});
   }
   wake_.notify_one();
 }
 
-void TJournalWriter::Remove(const std::string& path) {
+bool TJournalWriter::BaseFailed(const std::string& journalPath) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::find(failedBases_.begin(), failedBases_.end(), journalPath) != failedBases_.end();
+}
+
+void TJournalWriter::Remove(const std::string& path, std::shared_ptr<TJournalLock> lock) {
   if (path.empty()) return;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    jobs_.push_back({TJob::Remove, path, {}});
+    std::lock_guard<std::mutex> guard(mutex_);
+    jobs_.push_back({TJob::Remove, path, {}, 0, std::move(lock)});
   }
   wake_.notify_one();
 }
@@ -264,42 +346,61 @@ void TJournalWriter::Run() {
     }
     TJob job = std::move(jobs_.front());
     jobs_.pop_front();
+    if (job.Kind == TJob::Remove) std::erase(failedBases_, job.Path);
+    // Records of a journal without its base could never be replayed.
+    const bool dropped = job.Kind == TJob::Append &&
+                         std::find(failedBases_.begin(), failedBases_.end(), job.Path) != failedBases_.end();
     busy_ = true;
     lock.unlock();
-    switch (job.Kind) {
-      case TJob::Append: {
-        const bool fresh = !fs::exists(job.Path);
-        const int fd = ::open(job.Path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-          if (WriteAll(fd, job.Data)) ::fdatasync(fd);
-          ::close(fd);
-          if (fresh) SyncFolder(job.Path);
-        }
-        break;
-      }
-      case TJob::Copy: {
-        std::error_code ec;
-        fs::copy_file(job.Data, job.Path, fs::copy_options::overwrite_existing, ec);
-        if (!ec) {
-          ::chmod(job.Path.c_str(), 0600);
-          const int fd = ::open(job.Path.c_str(), O_RDONLY | O_CLOEXEC);
-          if (fd >= 0) {
-            ::fdatasync(fd);
-            ::close(fd);
-          }
-        }
-        break;
-      }
-      case TJob::Remove: {
-        std::error_code ec;
-        fs::remove(job.Path, ec);
-        break;
-      }
-    }
+    if (!dropped) Do(job);
+    job.Lock.reset();  // after the removal: see Remove
     lock.lock();
     busy_ = false;
     if (jobs_.empty()) idle_.notify_all();
   }
+}
+
+void TJournalWriter::Do(const TJob& job) {
+  switch (job.Kind) {
+    case TJob::Append: {
+      const int fd = ::open(job.Path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (fd < 0) break;
+      struct stat st {};
+      const bool fresh = ::fstat(fd, &st) == 0 && st.st_size == 0;
+      if (WriteAll(fd, job.Data)) ::fdatasync(fd);
+      ::close(fd);
+      if (fresh) SyncFolder(job.Path);  // the journal's name is on disk too
+      break;
+    }
+    case TJob::CopyBase:
+      Copy(job);
+      break;
+    case TJob::Remove: {
+      std::error_code ec;
+      fs::remove(job.Path, ec);
+      break;
+    }
+  }
+}
+
+void TJournalWriter::Copy(const TJob& job) {
+  const std::string to = job.Path + ".base";
+  std::error_code ec;
+  fs::copy_file(job.Data, to, fs::copy_options::overwrite_existing, ec);
+  bool whole = false;
+  if (!ec) {
+    ::chmod(to.c_str(), 0600);
+    const int fd = ::open(to.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    // A file changed since the editor read it is no base for its records.
+    whole = fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size == job.Size && ::fdatasync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+  }
+  if (whole) return;
+  fs::remove(to, ec);
+  fs::remove(job.Path, ec);
+  std::lock_guard<std::mutex> lock(mutex_);
+  failedBases_.push_back(job.Path);
 }
 
 // --- A document's journal ------------------------------------------------------------
@@ -317,10 +418,27 @@ TDocumentJournal::~TDocumentJournal() {
 void TDocumentJournal::SetSource(const std::string& fileName, bool plain) {
   fileName_ = fileName;
   plain_ = plain;
+  sourceKnown_ = true;
+  sourceExact_ = true;  // read from it: reading it again gives the same text
+  sourceTime_ = editor_.FileTime();
+  readTextCode_ = editor_.TextCode();
+  readRetCode_ = editor_.RetCode();
+}
+
+void TDocumentJournal::Saved(const std::string& fileName, bool plain) {
+  SetSource(fileName, plain);
+  sourceExact_ = plain;
 }
 
 void TDocumentJournal::Flush() {
-  if (!started_ || pending_.empty()) return;
+  if (!started_) return;
+  if (hasBaseCopy_ && writer_.BaseFailed(path_)) {
+    // What the records would apply to is not on disk: the text as it is
+    // now becomes the journal's base instead.
+    Discard();
+    Start(true);
+  }
+  if (pending_.empty()) return;
   writer_.Append(path_, std::move(pending_));
   pending_.clear();
 }
@@ -328,9 +446,11 @@ void TDocumentJournal::Flush() {
 void TDocumentJournal::Discard() {
   if (!started_) return;
   pending_.clear();
-  writer_.Remove(path_);
   writer_.Remove(path_ + ".base");
+  writer_.Remove(path_, std::move(lock_));
+  lock_.reset();
   started_ = false;
+  hasBaseCopy_ = false;
   path_.clear();
 }
 
@@ -339,23 +459,30 @@ void TDocumentJournal::StartWithText() {
   Start(true);
 }
 
-void TDocumentJournal::Start(bool snapshot) {
-  if (folder_.empty()) return;
-  path_ = folder_ + "/" + NewJournalName();
-  started_ = true;
+TJournalBase TDocumentJournal::BaseNow(bool snapshot) const {
   TJournalBase base;
   base.FileName = fileName_;
-  base.TextCode = editor_.TextCode();
-  base.RetCode = editor_.RetCode();
+  const bool known = sourceKnown_ && editor_.FileTime() == sourceTime_;
+  base.TextCode = known ? readTextCode_ : editor_.TextCode();
+  base.RetCode = known ? readRetCode_ : editor_.RetCode();
   base.Plain = plain_;
   // The file itself is the base when it still is what the editor read.
-  if (!snapshot && !IsUntitledName(fileName_)) {
+  if (!snapshot && known && sourceExact_ && !IsUntitledName(fileName_)) {
     const std::optional<TFileFacts> file = FileFactsOf(fileName_);
     if (file && file->Stamp == editor_.FileTime()) {
       base.FileStamp = file->Stamp;
       base.FileSize = file->Size;
     }
   }
+  return base;
+}
+
+void TDocumentJournal::Start(bool snapshot) {
+  if (folder_.empty()) return;
+  path_ = folder_ + "/" + NewJournalName();
+  lock_ = CreateLockedJournal(path_);
+  started_ = true;
+  const TJournalBase base = BaseNow(snapshot);
   std::string payload;
   PutText(payload, base.FileName);
   PutI64(payload, base.FileStamp);
@@ -365,8 +492,9 @@ void TDocumentJournal::Start(bool snapshot) {
   payload += base.Plain ? '\1' : '\0';
   pending_.assign(kMagic);
   PutRecord(pending_, kBaseRecord, payload);
-  if (base.FileSize >= 0) {
-    writer_.Copy(fileName_, path_ + ".base");
+  hasBaseCopy_ = base.FileSize >= 0;
+  if (hasBaseCopy_) {
+    writer_.CopyBase(fileName_, path_, base.FileSize);
   } else {
     std::string lines;
     PutLines(lines, LinesOfRows(0, editor_.ListCount()));
@@ -427,8 +555,10 @@ void TDocumentJournal::LineSpliced(int offset, int removed, std::string_view tex
 }
 
 void TDocumentJournal::TextReset() {
-  // A load replaced the text: what was journalled no longer applies.
+  // A load replaced the text: what was journalled no longer applies, and
+  // until SetSource says where the text came from, no file is its base.
   Discard();
+  sourceKnown_ = false;
 }
 
 // --- Replay --------------------------------------------------------------------------
@@ -523,7 +653,17 @@ std::vector<TRecoveredDocument> FindRecoveredDocuments(const std::string& folder
   std::sort(paths.begin(), paths.end());
   std::vector<TRecoveredDocument> docs;
   for (const std::string& path : paths) {
-    if (std::optional<TRecoveredDocument> doc = ReplayJournal(path)) docs.push_back(std::move(*doc));
+    std::shared_ptr<TJournalLock> lock = LockLeftJournal(path);
+    if (!lock) continue;  // live in another instance
+    struct stat st {};
+    if (::fstat(lock->Fd(), &st) == 0 && st.st_size == 0) {
+      RemoveJournal(path);  // begun, but nothing was ever written to it
+      continue;
+    }
+    if (std::optional<TRecoveredDocument> doc = ReplayJournal(path)) {
+      doc->Lock = std::move(lock);
+      docs.push_back(std::move(*doc));
+    }
   }
   return docs;
 }

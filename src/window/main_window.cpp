@@ -112,7 +112,11 @@ TFormQE2Main::TFormQE2Main(std::optional<TSettingsLocation> location, QWidget* p
   connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &TFormQE2Main::FileChangedOnDisk);
   BuildTray();
   RegisterHotKey();
-  recoveryFolder_ = RecoveryFolder(true);
+  {
+    const TRecoveryFolder recovery = RecoveryFolder(true);
+    recoveryFolder_ = recovery.Path;
+    recoveryRefusal_ = recovery.Error;
+  }
   connect(&grepTimer_, &QTimer::timeout, this, &TFormQE2Main::DrainGrep);
   grepJumpTimer_.setSingleShot(true);
   connect(&grepJumpTimer_, &QTimer::timeout, this, &TFormQE2Main::DeferredJump);
@@ -266,36 +270,56 @@ void TFormQE2Main::ApplyStartRequest(const TStartRequest& request) {
 }
 
 void TFormQE2Main::OfferRecovery() {
+  if (!recoveryRefusal_.empty()) {
+    // Said once per run: without a safe folder nothing is journalled.
+    ShowError(recoveryRefusal_);
+    recoveryRefusal_.clear();
+  }
+  if (recoveryFolder_.empty()) return;
   for (TRecoveredDocument& found : FindRecoveredDocuments(recoveryFolder_)) {
     const std::string name = found.Base.FileName.empty() ? std::string(kUntitledBase) : found.Base.FileName;
     const std::string question = "前回、保存されないまま終わった編集が残っています。\n\n" + name +
-                                 "\n\n復元しますか？（[いいえ] を選ぶと破棄します）";
+                                 "\n\n復元しますか？（[いいえ] を選ぶと破棄します）\n"
+                                 "[キャンセル] を選ぶと、次の起動時にもう一度確認します。";
     if (isHidden()) show();
-    const TAnswer answer = Ask(U(ApplicationTitleFor(viewMode_)), question, TIcon::Question, TButtons::YesNo);
-    Report("recovery " + name + (answer == TAnswer::Yes ? " recovered" : " discarded"));
-    if (answer != TAnswer::Yes) {
+    // Only an explicit No discards: Escape and the close box answer Cancel.
+    const TAnswer answer =
+        Ask(U(ApplicationTitleFor(viewMode_)), question, TIcon::Question, TButtons::YesNoCancel);
+    if (answer == TAnswer::No) {
+      Report("recovery " + name + " discarded");
       RemoveJournal(found.JournalPath);
       continue;
     }
-    // Onto the file when it is still the one the edits began from; else
-    // as a new untitled document, so that nothing on disk is overwritten.
-    TEditorInfo* doc = nullptr;
-    if (found.FileUnchanged && !IsUntitledName(found.Base.FileName) && OpenDocument(found.Base.FileName)) {
-      doc = ActiveDocument();
-    } else {
-      doc = NewDocumentTab(std::string(kUntitledBase) + ".txt", false);
+    if (answer != TAnswer::Yes) {
+      Report("recovery " + name + " kept");
+      continue;
     }
-    if (doc == nullptr) continue;  // kept for the next start
-    TEditor& e = *doc->Editor;
-    e.Lines().SetText(found.Text());
-    e.SetTextCode(found.Base.TextCode);
-    e.SetRetCode(found.Base.RetCode);
-    e.SetModified(true);
-    if (TDocumentJournal* journal = JournalOf(&e)) journal->StartWithText();
-    RemoveJournal(found.JournalPath);
-    EditorChanged(e);
+    Report("recovery " + name + " recovered");
+    if (TEditorInfo* doc = RecoveryTarget(found)) {
+      TEditor& e = *doc->Editor;
+      e.Lines().SetText(found.Text());
+      e.SetTextCode(found.Base.TextCode);
+      e.SetRetCode(found.Base.RetCode);
+      e.SetModified(true);
+      if (TDocumentJournal* journal = JournalOf(&e)) journal->StartWithText();
+      RemoveJournal(found.JournalPath);
+      EditorChanged(e);
+    }  // else no tab could be opened: kept for the next start
   }
   FlushJournals(false);
+}
+
+TEditorInfo* TFormQE2Main::RecoveryTarget(const TRecoveredDocument& found) {
+  // Onto the file when it is still the one the edits began from and no
+  // changed tab holds it (an earlier journal of the same file recovered
+  // into it, say); else as a new untitled document, so that nothing on disk
+  // and no other recovered text is overwritten.
+  const std::string& file = found.Base.FileName;
+  if (found.FileUnchanged && !IsUntitledName(file)) {
+    const int open = docs_.IndexOfFile(file);
+    if ((open < 0 || !docs_.At(open).Editor->Modified()) && OpenDocument(file)) return ActiveDocument();
+  }
+  return NewDocumentTab(std::string(kUntitledBase) + ".txt", false);
 }
 
 void TFormQE2Main::FlushJournals(bool wait) {
@@ -404,6 +428,9 @@ bool TFormQE2Main::CloseForSession(bool mayAsk) {
 void TFormQE2Main::EmergencyEnd() {
   SaveSettingsNow();
   FlushJournals(true);  // the modified documents are recovered at the next start
+  // Leaving the event loop closes the window and so its documents, which
+  // would take their journals with them: they are let go of first.
+  journals_.clear();
   for (int i = 0; i < docs_.Count(); ++i) docs_.At(i).Editor->SetModified(false);
   if (tray_ != nullptr) tray_->hide();
   QCoreApplication::quit();

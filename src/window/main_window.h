@@ -336,6 +336,9 @@ class TFormQE2Main : public QMainWindow {
   void OpenLastFiles();
 
   void AttachJournal(TEditorInfo& doc);
+  // The tab a recovered document's text goes into (null when none can be
+  // opened).
+  TEditorInfo* RecoveryTarget(const TRecoveredDocument& found);
   TDocumentJournal* JournalOf(const TEditor* editor) const;
   bool SavedPlain(const TEditor& editor) const;
 
@@ -343,7 +346,8 @@ class TFormQE2Main : public QMainWindow {
   TJournalWriter journalWriter_;
   std::map<const TEditor*, std::unique_ptr<TDocumentJournal>> journals_;
   QTimer journalTimer_;
-  std::string recoveryFolder_;
+  std::string recoveryFolder_;  // empty: nothing is journalled
+  std::string recoveryRefusal_;  // why, told at the start
 
   std::unique_ptr<TPrompts> prompts_;
   QSystemTrayIcon* tray_ = nullptr;

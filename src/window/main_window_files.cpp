@@ -451,7 +451,7 @@ bool TFormQE2Main::SaveDocument(TEditorInfo& doc) {
   doc.FileAge = doc.Editor->FileTime();
   if (TDocumentJournal* journal = JournalOf(doc.Editor)) {
     journal->Discard();
-    journal->SetSource(doc.FileName, SavedPlain(*doc.Editor));
+    journal->Saved(doc.FileName, SavedPlain(*doc.Editor));
   }
   EditorChanged(*doc.Editor);
   return true;
@@ -480,7 +480,7 @@ bool TFormQE2Main::SaveDocumentAs(TEditorInfo& doc) {
   doc.FileAge = doc.Editor->FileTime();
   if (TDocumentJournal* journal = JournalOf(doc.Editor)) {
     journal->Discard();
-    journal->SetSource(doc.FileName, SavedPlain(*doc.Editor));
+    journal->Saved(doc.FileName, SavedPlain(*doc.Editor));
   }
   return true;
 }

@@ -2,7 +2,9 @@
 // a run that ended without closing its documents gets them back at the next
 // start — onto the file when it is unchanged, as a new document otherwise.
 #include <QAction>
+#include <QTimer>
 #include <random>
+#include <set>
 
 #include "app/recovery.h"
 #include "editor/editor_strings.h"
@@ -143,6 +145,114 @@ TEST_F(RecoveryTest, DiscardingRemovesTheJournal) {
   EXPECT_EQ(window_->DocumentCount(), 0);
   EXPECT_TRUE(Journals(Folder()).empty());
   EXPECT_EQ(Read(File("d.txt")), "x");
+}
+
+TEST_F(RecoveryTest, TwoJournalsOfOneFileAreBothOfferedTheSecondIntoANewTab) {
+  Write(File("t.txt"), "base\r\n");
+  for (const char* typed : {"one ", "two "}) {
+    // A run that edits the file and ends without closing it; the second
+    // one never looked at the journals (it was given no start request).
+    ASSERT_TRUE(window_->OpenDocument(File("t.txt")));
+    Type(typed);
+    window_->FlushJournals(true);
+    window_.reset();
+    Start();
+  }
+  ASSERT_EQ(Journals(Folder()).size(), 2u);
+  window_->Settings().General.OpenLastFile = false;
+  prompts_->answers = {TAnswer::Yes, TAnswer::Yes};
+  window_->ApplyStartRequest(TStartRequest{});
+  ASSERT_EQ(prompts_->asked.size(), 2u);
+  ASSERT_EQ(window_->DocumentCount(), 2);
+  std::multiset<std::string> texts;
+  int onTheFile = 0;
+  for (int i = 0; i < window_->DocumentCount(); ++i) {
+    texts.insert(window_->DocumentAt(i)->Editor->Lines().Text());
+    onTheFile += window_->DocumentAt(i)->FileName == File("t.txt") ? 1 : 0;
+  }
+  EXPECT_EQ(texts, (std::multiset<std::string>{"one base\r\n", "two base\r\n"}));
+  EXPECT_EQ(onTheFile, 1);
+  EXPECT_EQ(Read(File("t.txt")), "base\r\n");
+}
+
+TEST_F(RecoveryTest, ASecondWindowRunningAtTheSameTimeIsNotOfferedTheFirstOnesJournals) {
+  Write(File("live.txt"), "x\r\n");
+  ASSERT_TRUE(window_->OpenDocument(File("live.txt")));
+  Type("typed ");
+  window_->FlushJournals(true);
+  {
+    TFormQE2Main second(TSettingsLocation(root_ + "/config2"));
+    auto prompts = std::make_unique<TScriptedPrompts>();
+    TScriptedPrompts* asked = prompts.get();
+    second.SetPrompts(std::move(prompts));
+    second.ApplyStartRequest(TStartRequest{});
+    EXPECT_TRUE(asked->asked.empty()) << asked->asked.front().Text.toStdString();
+  }
+  ASSERT_EQ(Replayed(), "typed x\r\n");
+  window_.reset();  // the first ends without closing: now its journal is offered
+  Start();
+  prompts_->answers.push_back(TAnswer::Yes);
+  window_->ApplyStartRequest(TStartRequest{});
+  ASSERT_EQ(prompts_->asked.size(), 1u);
+  EXPECT_EQ(Active().Lines().Text(), "typed x\r\n");
+}
+
+TEST_F(RecoveryTest, EscapeOrTheCloseBoxOnTheQuestionKeepsTheJournalForTheNextStart) {
+  for (const bool escape : {true, false}) {
+    SCOPED_TRACE(escape ? "Escape" : "close box");
+    Write(File("e.txt"), "e\r\n");
+    ASSERT_TRUE(window_->OpenDocument(File("e.txt")));
+    Type("kept ");
+    window_->FlushJournals(true);
+    window_.reset();
+    Start();
+    window_->Settings().General.OpenLastFile = false;
+    window_->SetPrompts(std::make_unique<TQtPrompts>());  // the real question
+    int answered = 0;
+    QTimer user;
+    user.setInterval(20);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (box == nullptr) return;
+      ++answered;
+      if (escape) QTest::keyClick(box, Qt::Key_Escape);
+      else box->close();
+    });
+    user.start();
+    window_->ApplyStartRequest(TStartRequest{});
+    user.stop();
+    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(window_->DocumentCount(), 0);
+    ASSERT_EQ(Journals(Folder()).size(), 1u);
+    Start();
+    prompts_->answers.push_back(TAnswer::Yes);
+    window_->ApplyStartRequest(TStartRequest{});
+    ASSERT_EQ(prompts_->asked.size(), 1u);
+    EXPECT_EQ(prompts_->asked[0].Buttons, TButtons::YesNoCancel);
+    EXPECT_EQ(Active().Lines().Text(), "kept e\r\n");
+    prompts_->answers.push_back(TAnswer::No);
+    Trigger("FileClose");
+    window_->FlushJournals(true);
+    EXPECT_TRUE(Journals(Folder()).empty());
+  }
+}
+
+TEST_F(RecoveryTest, ARunEndedByASignalKeepsItsJournalsForTheNextStart) {
+  Write(File("s.txt"), "s\r\n");
+  ASSERT_TRUE(window_->OpenDocument(File("s.txt")));
+  Type("signalled ");
+  // SIGTERM: no questions, the documents stay for recovery. The run ends
+  // as the program's does, by leaving the event loop.
+  QTimer::singleShot(0, window_.get(), [this] { window_->EmergencyEnd(); });
+  QApplication::exec();
+  window_->FlushJournals(true);
+  ASSERT_EQ(Journals(Folder()).size(), 1u);
+  window_.reset();
+  Start();
+  prompts_->answers.push_back(TAnswer::Yes);
+  window_->ApplyStartRequest(TStartRequest{});
+  ASSERT_EQ(prompts_->asked.size(), 1u);
+  EXPECT_EQ(Active().Lines().Text(), "signalled s\r\n");
 }
 
 }  // namespace
