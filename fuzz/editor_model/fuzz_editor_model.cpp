@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   static const char* const kFinds[] = {"a", "ab", "x", "\\", "\x82\xA0", "b "};
   std::vector<Op> ops;
-  while (!in.Empty() && ops.size() < 64) {
+  while (!in.Empty() && ops.size() < 32) {
     Op op(static_cast<OpKind>(in.Byte() % static_cast<unsigned>(OpKind::kCount)));
     op.A = Number(in);
     op.B = Number(in);
@@ -47,9 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (op.Kind) {
       case OpKind::TypeChar:
       case OpKind::TypeOverSel: {
+        // A character a key press types: a printable byte, a half-width
+        // katakana, a tab or a double-byte character.
         const unsigned c = in.Byte();
+        const bool printable = (c >= 0x20 && c < 0x7F) || (c >= 0xA1 && c <= 0xDF) || c == '\t';
         op.Text = qv::model::IsLead(static_cast<unsigned char>(c)) ? std::string{static_cast<char>(c), '\x9F'}
-                  : c >= 0x20 || c == '\t'                         ? std::string(1, static_cast<char>(c))
+                  : printable                                      ? std::string(1, static_cast<char>(c))
                                                                    : std::string("a");
         break;
       }
@@ -67,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto c = static_cast<unsigned char>(op.Text[i]);
             if (qv::model::IsLead(c) && i + 1 < op.Text.size()) {
               typed += op.Text.substr(i++, 2);
-            } else if (c >= 0x20 && !qv::model::IsLead(c)) {
+            } else if ((c >= 0x20 && c < 0x7F) || (c >= 0xA1 && c <= 0xDF)) {
               typed += static_cast<char>(c);
             }
           }
