@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           std::string typed;
           for (std::size_t i = 0; i < op.Text.size(); ++i) {
             const auto c = static_cast<unsigned char>(op.Text[i]);
-            if (qv::model::IsLead(c) && i + 1 < op.Text.size()) {
+            const auto trail = i + 1 < op.Text.size() ? static_cast<unsigned char>(op.Text[i + 1]) : 0u;
+            if (qv::model::IsLead(c) && trail >= 0x40 && trail <= 0xFC && trail != 0x7F) {
               typed += op.Text.substr(i++, 2);
             } else if ((c >= 0x20 && c < 0x7F) || (c >= 0xA1 && c <= 0xDF)) {
               typed += static_cast<char>(c);
