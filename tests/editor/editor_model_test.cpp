@@ -185,7 +185,7 @@ TEST(EditorModelFound, DeletingAnEmptySelectionIsNoEdit) {
 // Overwriting at the column limit: columns past it are counted as they are,
 // so a tab that the typed text covers only in part stays.
 TEST(EditorModelFound, OverwritePastTheColumnLimitCountsTabsWhole) {
-  ExpectRuns(Repeat("x", 998) + "\tbb\r\n", {{OpKind::Overwrite, 997, 0, 0, "xb0", ""}});
+  ExpectRuns(Repeat("x", 1000) + "\tbb\r\n", {{OpKind::Overwrite, 999, 0, 0, "xyz", ""}});
 }
 
 }  // namespace
