@@ -92,9 +92,12 @@ void TEditor::BoxPaste(std::string_view s) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     TBoxRow& w = work[i];
     const TColumnMap map(w.Text, Rules());
-    if (startCol >= map.Width()) w.Text += Spaces(startCol - map.Width());
-    const int b = startCol >= map.Width() ? static_cast<int>(w.Text.size())
-                                          : map.ByteOfCol(map.StepOff(startCol, +1, false));
+    // Past the row's end only when the map covers the whole row: a row
+    // longer than the column limit goes on past the map's last column.
+    const bool pastEnd = startCol >= map.Width() && map.CoveredBytes() >= static_cast<int>(w.Text.size());
+    if (pastEnd) w.Text += Spaces(startCol - map.Width());
+    const int b = pastEnd ? static_cast<int>(w.Text.size())
+                          : std::min(map.ByteOfCol(map.StepOff(startCol, +1, false)), static_cast<int>(w.Text.size()));
     w.Text.insert(b, lines[i]);
     if (w.Attr == raEof) w.Attr = raCrlf;
     lastCol = TColumnMap(w.Text, Rules()).ColOfByte(b + static_cast<int>(lines[i].size()));

@@ -56,6 +56,7 @@ enum class OpKind : std::uint8_t {
   DropMove,     // the selection [a, b) dragged to c and dropped
   DropCopy,     // the same with Ctrl held: a copy
   Mark,         // mark c % 11 (0-9 unique, 10 the bookmark) put on the row of a
+  BoxPaste,     // text pasted as a box at a (unwrapped rows only)
   kCount
 };
 
@@ -588,6 +589,48 @@ inline void Runner::Apply(const Op& op) {
       if (p.Row < ed_.ListCount()) ed_.PutRowMark(p.Row, static_cast<int>(op.C % 11));
       break;
     }
+    case OpKind::BoxPaste: {
+      if (ed_.WordWrap()) break;
+      const std::size_t o = CaretTo(At(op.A));
+      ed_.BoxPaste(op.Text);
+      // Each line of the text goes into a line of its own from the caret's
+      // down, at the caret's column: a shorter line is padded with spaces, a
+      // column inside a tab or a double-byte character moves to the next
+      // character, and lines past the end are added; every line touched ends
+      // with a line break.
+      std::vector<std::string> pieces;
+      for (std::size_t p = 0; p <= op.Text.size();) {
+        const std::size_t e = LineEndOf(op.Text, p);
+        pieces.push_back(op.Text.substr(p, e - p));
+        if (e >= op.Text.size()) break;
+        p = e + 2;
+      }
+      if (op.Text.ends_with("\r\n")) pieces.pop_back();
+      if (op.Text.empty() || pieces.empty()) break;
+      const int ts = ed_.Caret().TabSpaceCount();
+      std::size_t s = LineStartOf(t, o);
+      const int col = ColOf(t.substr(s, LineEndOf(t, s) - s), o - s, ts);
+      std::string out = t.substr(0, s);
+      for (const std::string& piece : pieces) {
+        std::string line;
+        if (s < t.size()) line = t.substr(s, LineEndOf(t, s) - s);
+        const int width = ColOf(line, line.size(), ts);
+        std::size_t b = line.size();
+        if (col >= width) {
+          line.append(static_cast<std::size_t>(col - width), ' ');
+          b = line.size();
+        } else {
+          for (std::size_t i = 0; i < line.size(); i += CharLen(line, i, line.size()))
+            if (ColOf(line, i, ts) >= col) { b = i; break; }
+        }
+        line.insert(b, piece);
+        out += line + "\r\n";
+        s = s < t.size() ? std::min(t.size(), LineEndOf(t, s) + 2) : t.size();
+      }
+      out += t.substr(s);
+      change(out, true);
+      break;
+    }
     case OpKind::kCount: break;
   }
 }
@@ -768,6 +811,7 @@ inline Op RandomOp(std::mt19937& g) {
     case OpKind::Overwrite: op.Text = RandomPiece(g, 1 + g() % 6, false); break;
     case OpKind::TypeText: op.Text = RandomPiece(g, 1 + g() % 30, false); break;
     case OpKind::Paste: op.Text = RandomPiece(g, g() % 3 == 0 ? g() % 3000 : g() % 60, g() % 2 == 0); break;
+    case OpKind::BoxPaste: op.Text = Normalize(RandomPiece(g, g() % 40, true)); break;
     case OpKind::ReplaceAll:
     case OpKind::ReplaceSel:
     case OpKind::ReplaceEach:

@@ -188,5 +188,12 @@ TEST(EditorModelFound, OverwritePastTheColumnLimitCountsTabsWhole) {
   ExpectRuns(Repeat("x", 1000) + "\tbb\r\n", {{OpKind::Overwrite, 999, 0, 0, "xyz", ""}});
 }
 
+// A box pasted at the column limit into rows longer than the limit goes in
+// at that column, not at the rows' ends.
+TEST(EditorModelFound, BoxPasteAtTheColumnLimitInLongRows) {
+  const std::string line = Repeat("ab", 700) + "\r\n";
+  ExpectRuns(line + line + line, {{OpKind::BoxPaste, 1200, 0, 0, "X\r\nY\r\nZ", ""}});
+}
+
 }  // namespace
 }  // namespace qv::model
