@@ -62,12 +62,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case OpKind::ReplaceAll:
       case OpKind::ReplaceSel:
       case OpKind::ReplaceEach:
+      case OpKind::BoxPaste:
         op.Text.assign(in.Until('\xff').substr(0, 200));
-        if (op.Kind == OpKind::Overwrite || op.Kind == OpKind::TypeText) {
-          // Typed text is whole characters without line breaks or NULs.
+        if (op.Kind != OpKind::Paste) {
+          // Typed text and replacements are whole characters (a replacement
+          // may also hold line breaks), as the keyboard and the find dialog
+          // give them.
           std::string typed;
           for (std::size_t i = 0; i < op.Text.size(); ++i) {
             const auto c = static_cast<unsigned char>(op.Text[i]);
+            if (c == '\r' || c == '\n') {
+              if (op.Kind != OpKind::Overwrite && op.Kind != OpKind::TypeText) typed += static_cast<char>(c);
+              continue;
+            }
             const auto trail = i + 1 < op.Text.size() ? static_cast<unsigned char>(op.Text[i + 1]) : 0u;
             if (qv::model::IsLead(c) && trail >= 0x40 && trail <= 0xFC && trail != 0x7F) {
               typed += op.Text.substr(i++, 2);
@@ -77,9 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           }
           op.Text = typed;
           if (op.Kind == OpKind::Overwrite) std::replace(op.Text.begin(), op.Text.end(), '\t', ' ');
-          if (op.Text.empty()) op.Text = "a";
+          if (op.Text.empty() && (op.Kind == OpKind::Overwrite || op.Kind == OpKind::TypeText)) op.Text = "a";
         }
         if (op.Kind == OpKind::Paste) std::replace(op.Text.begin(), op.Text.end(), '\0', 'n');
+        if (op.Kind == OpKind::BoxPaste) op.Text = qv::model::Normalize(op.Text);
         if (op.Kind >= OpKind::ReplaceAll && op.Kind <= OpKind::ReplaceEach) {
           op.Find = kFinds[op.C % std::size(kFinds)];
           op.Text = qv::model::Normalize(op.Text);
