@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "../textio/temp_dir.h"  // AsUnprivileged
+
 namespace qv::test {
 
 class TempTree {
@@ -46,23 +48,5 @@ class TempTree {
  private:
   std::filesystem::path root_;
 };
-
-// Runs `body` without the power to override file permissions, so that a
-// file without read permission really cannot be opened: as the test's own
-// user, or, when the tests run as root, in a child process that drops to the
-// user "nobody" (the files it must reach need permissions for others then).
-// Returns what `body` returned.
-template <class Body>
-bool AsUnprivileged(Body body) {
-  if (::geteuid() != 0) return body();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 && body();
-    ::_exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-         WEXITSTATUS(status) == 0;
-}
 
 }  // namespace qv::test
